@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace pinewick {
 
@@ -12,9 +13,15 @@ void Surface::Resize(int width, int height) {
 }
 
 void Surface::Fill(Color color) {
+  if (bytes_.empty()) return;
   const std::array<std::uint8_t, kBytesPerPixel> pixel{BlueOf(color), GreenOf(color), RedOf(color), 0};
-  for (std::size_t i = 0; i < bytes_.size(); i += kBytesPerPixel) {
-    std::copy(pixel.begin(), pixel.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(i));
+  std::memcpy(bytes_.data(), pixel.data(), pixel.size());
+  // Doubling copies: a handful of memcpy calls instead of a loop per pixel.
+  std::size_t filled = pixel.size();
+  while (filled < bytes_.size()) {
+    const std::size_t chunk = std::min(filled, bytes_.size() - filled);
+    std::memcpy(bytes_.data() + filled, bytes_.data(), chunk);
+    filled += chunk;
   }
 }
 
@@ -26,6 +33,11 @@ void BlendRow(std::uint8_t* dst, const std::uint8_t* src, int count, std::uint32
   for (int i = 0; i < count; ++i, dst += kBytesPerPixel, src += kBytesPerPixel) {
     const std::uint32_t a = kScaled ? DivideBy255Rounded(src[kAlpha] * k) : src[kAlpha];
     if (a == 0 && src[kBlue] == 0 && src[kGreen] == 0 && src[kRed] == 0) continue;
+    // Opaque and unscaled: the rule gives the source bytes exactly.
+    if (!kScaled && a == 255) {
+      std::memcpy(dst, src, kBytesPerPixel);
+      continue;
+    }
     const std::uint32_t inverse = 255 - a;
     for (int c = 0; c < kBytesPerPixel; ++c) {
       const std::uint32_t s = c == kAlpha ? a : (kScaled ? DivideBy255Rounded(src[c] * k) : src[c]);
