@@ -1,0 +1,54 @@
+#include <benchmark/benchmark.h>
+
+#include "frame.h"
+#include "imaging/AlphaBitmap.h"
+#include "imaging/GBlur3.h"
+
+namespace pinewick::bench {
+namespace {
+
+void BM_CaptionSprite(benchmark::State& state) {
+  BuildBlurKernel(BlurKernel, 1.0, 255.0, 1.0);
+  RasterTextService text;
+  const platform::Font font{"DS-Digital", 15, 0, 0x4080FF};
+  const bool shadow = state.range(0) != 0;
+  for (auto _ : state) {
+    Surface sprite = RenderCaptionSprite(text, kCaption, font, shadow, kBlack);
+    benchmark::DoNotOptimize(sprite.Bits());
+  }
+}
+BENCHMARK(BM_CaptionSprite)->ArgName("shadow")->Arg(0)->Arg(1);
+
+// Every channel of every pixel in use: the general case, with nothing to skip.
+void BM_GaussianBlur(benchmark::State& state) {
+  BuildBlurKernel(BlurKernel, 1.0, 255.0, 1.0);
+  Surface surface(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  std::uint32_t seed = 12345;
+  for (std::size_t i = 0; i < surface.ByteSize(); i += 4) {
+    seed = seed * 1664525u + 1013904223u;
+    const auto alpha = static_cast<std::uint8_t>(64 + (seed >> 25));
+    for (int c = 0; c < 3; ++c) surface.Bits()[i + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((seed >> (8 * c)) % (alpha + 1u));
+    surface.Bits()[i + 3] = alpha;
+  }
+  for (auto _ : state) {
+    GaussianBlur(surface);
+    benchmark::DoNotOptimize(surface.Bits());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+BENCHMARK(BM_GaussianBlur)->ArgNames({"width", "height"})->Args({206, 22})->Args({200, 300});
+
+void BM_ComposeFrame(benchmark::State& state) {
+  BuildBlurKernel(BlurKernel, 1.0, 255.0, 1.0);
+  FrameAssets assets;
+  for (auto _ : state) {
+    Surface frame = ComposeFrame(assets);
+    benchmark::DoNotOptimize(frame.Bits());
+  }
+}
+BENCHMARK(BM_ComposeFrame);
+
+}  // namespace
+}  // namespace pinewick::bench
+
+BENCHMARK_MAIN();

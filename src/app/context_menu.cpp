@@ -1,0 +1,66 @@
+#include "app/file_names.h"
+#include "app/uFrmOrvelCountdownClock.h"
+
+namespace pinewick {
+
+namespace {
+
+// The four designed items of "Sounds" stay: three chime choices and a separator.
+constexpr int kDesignedSoundItems = 4;
+
+std::vector<std::string> ListNames(platform::Files& files, const std::string& folder, const std::string& extension) {
+  std::vector<std::string> names;
+  for (const platform::FileEntry& entry : files.List(folder, extension)) {
+    if (entry.directory || entry.hidden || entry.system) continue;
+    names.push_back(BaseName(entry.name));
+  }
+  return names;
+}
+
+}  // namespace
+
+void TfrmOrvelCountdownClock::PopupMenu1Popup() {
+  if (ui::MenuItem* skins = PopupMenu1.Items().FindByCaption("Skins")) skins->Clear();
+  for (const std::string& name : ListNames(Os().files, ProgramFolder() + "skins", ".png")) AddSkinMenuItem(name);
+  Skins1->Add(std::make_unique<ui::MenuItem>("", "-"));
+  ui::MenuItem& font = Skins1->Add(std::make_unique<ui::MenuItem>("MenuItem", "Edit skin font..."));
+  font.onClick = [this](ui::MenuItem& sender) { EditCurrentSkin1Click(sender); };
+
+  while (Sounds1->Count() > kDesignedSoundItems) Sounds1->Delete(Sounds1->Count() - 1);
+  for (const std::string& name : ListNames(Os().files, ProgramFolder() + "sounds", ".mp3")) AddSoundMenuItem(name);
+}
+
+namespace {
+
+// Marked before it joins the menu, so its mark clears no other item's.
+std::unique_ptr<ui::MenuItem> MakeChoiceItem(const std::string& name, bool checked,
+                                            std::function<void(ui::MenuItem&)> onClick) {
+  auto item = std::make_unique<ui::MenuItem>(name, name);
+  item->SetChecked(checked);
+  item->radioItem = true;
+  item->onClick = std::move(onClick);
+  return item;
+}
+
+}  // namespace
+
+void TfrmOrvelCountdownClock::AddSkinMenuItem(const std::string& name) {
+  Skins1->Add(MakeChoiceItem(name, name == sSkinName, [this](ui::MenuItem& sender) { inmSkinsClick(sender); }));
+}
+
+void TfrmOrvelCountdownClock::AddSoundMenuItem(const std::string& name) {
+  Sounds1->Add(MakeChoiceItem(name, name == sSoundName, [this](ui::MenuItem& sender) { inmSoundsClick(sender); }));
+}
+
+void TfrmOrvelCountdownClock::inmSkinsClick(ui::MenuItem& sender) {
+  LoadSkin(sender.name);
+  ResetStars(Stars);
+  OnDrawWidget();
+}
+
+void TfrmOrvelCountdownClock::EditCurrentSkin1Click(ui::MenuItem&) {
+  platform::Font font = Font();
+  if (Os().dialogs.ChooseFont(font)) SetFont(font);
+}
+
+}  // namespace pinewick

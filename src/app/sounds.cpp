@@ -1,0 +1,68 @@
+#include "app/chime.h"
+#include "app/file_names.h"
+#include "app/uFrmOrvelCountdownClock.h"
+#include "base/error.h"
+#include "ui/mpvolume.h"
+
+namespace pinewick {
+
+namespace {
+
+constexpr const char* kSwellingSound = "JingleBells";
+constexpr std::int32_t kChimeVolume = 700;
+constexpr std::int32_t kSwellStartVolume = 0;
+constexpr std::int32_t kSwellStep = 10;
+constexpr std::int32_t kSwellCeiling = 60;
+constexpr std::uint32_t kFadeStartMs = 3000;
+constexpr std::int32_t kFadeStep = 1;
+constexpr std::int32_t kStopVolume = 5;
+// The device's own code for a file that does not exist.
+constexpr platform::MciError kMciFileNotFound = 275;
+
+}  // namespace
+
+void TfrmOrvelCountdownClock::CheckChime() {
+  const int minute = MinuteOfHour(Os().clock.Now());
+  const bool chime = ShouldChime(minute, wLastMinute, EveryHour1->Checked(), EveryHalfHour1->Checked());
+  // Recorded before the attempt, so a failing chime is reported once per chime moment.
+  wLastMinute = minute;
+  if (chime) PlaySound();
+}
+
+void TfrmOrvelCountdownClock::PlaySound() {
+  if (Never1->Checked()) return;
+  MediaPlayer1.Close();
+  if (!IsPlainFileName(sSoundName)) {
+    // Never handed to the device as a path; reported like any missing file.
+    const auto text = Os().sound.ErrorText(kMciFileNotFound);
+    throw Error(text ? *text : "Unknown error code");
+  }
+  MediaPlayer1.fileName = ProgramFolder() + "sounds\\" + sSoundName + ".mp3";
+  MediaPlayer1.Open();
+  MediaSetVolume(MediaPlayer1, sSoundName == kSwellingSound ? kSwellStartVolume : kChimeVolume);
+  MediaPlayer1.Play();
+  tFade.SetEnabled(true);
+}
+
+void TfrmOrvelCountdownClock::inmSoundsClick(ui::MenuItem& sender) {
+  sSoundName = sender.name;
+  PlaySound();
+  OnDrawWidget();
+}
+
+void TfrmOrvelCountdownClock::tFadeTimer() {
+  if (sSoundName != kSwellingSound) return;
+  // Left over from an earlier sound whose successor failed to open.
+  if (!MediaPlayer1.IsOpen()) return;
+  if (MediaPlayer1.Position() < kFadeStartMs && MediaGetVolume(MediaPlayer1) < kSwellCeiling) {
+    MediaSetVolume(MediaPlayer1, MediaGetVolume(MediaPlayer1) + kSwellStep);
+  }
+  if (!(MediaPlayer1.Position() > kFadeStartMs)) return;
+  MediaSetVolume(MediaPlayer1, MediaGetVolume(MediaPlayer1) - kFadeStep);
+  if (MediaGetVolume(MediaPlayer1) >= kStopVolume) return;
+  MediaPlayer1.Stop();
+  MediaPlayer1.Close();
+  tFade.SetEnabled(false);
+}
+
+}  // namespace pinewick

@@ -1,0 +1,210 @@
+#include "app/uFrmOrvelCountdownClock.h"
+
+#include "app/menu_tree.h"
+#include "countdown/due_date.h"
+#include "imaging/GBlur3.h"
+
+namespace pinewick {
+
+namespace {
+
+constexpr const char* kTitle = "Pinewick";
+constexpr int kDesignedLeft = 366;
+constexpr int kDesignedTop = 211;
+constexpr int kDesignedWidth = 396;
+constexpr int kDesignedHeight = 353;
+constexpr int kMinimumSize = 32;
+
+constexpr int kRefreshIntervalMs = 220;
+constexpr int kStarIntervalMs = 25;
+constexpr int kFadeIntervalMs = 30;
+
+constexpr double kBlurRadius = 1.0;
+constexpr double kBlurMaximum = 255.0;
+constexpr double kBlurGranularity = 1.0;
+
+constexpr const char* kDefaultSkin = "snow";
+constexpr const char* kDefaultSound = "JingleBells";
+
+// The designed caption font: 20 pixels high at 96 pixels per inch.
+platform::Font DesignedFont() { return platform::Font{"DS-Digital", 15, 0, 0x4080FF}; }
+
+platform::WindowDesc DesignedWindow() {
+  platform::WindowDesc desc;
+  desc.caption = kTitle;
+  desc.bounds = {kDesignedLeft, kDesignedTop, kDesignedLeft + kDesignedWidth, kDesignedTop + kDesignedHeight};
+  desc.minWidth = kMinimumSize;
+  desc.minHeight = kMinimumSize;
+  return desc;
+}
+
+
+}  // namespace
+
+TfrmOrvelCountdownClock::TfrmOrvelCountdownClock(ui::Application& app)
+    : ui::Form(app, DesignedWindow()),
+      PopupMenu1(app),
+      FormStorage1(app, *this),
+      tmrRefresh(app, kRefreshIntervalMs, [this] { tmrRefreshTimer(); }),
+      tStarts(app, kStarIntervalMs, [this] { tStartsTimer(); }),
+      tFade(app, kFadeIntervalMs, [this] { tFadeTimer(); }),
+      MediaPlayer1(app),
+      RxTrayIcon1(app, kTitle, &PopupMenu1) {
+  SetFont(DesignedFont());
+  BuildMenu();
+  SetPopupMenu(&PopupMenu1);
+  PopupMenu1.onPopup = [this] { PopupMenu1Popup(); };
+
+  // The order of writing and of restoring: a later radio mark wins.
+  FormStorage1.SetStoredItems({chbStartup, DisplayShadow1, OnTop1, ShowHide1, EveryHalfHour1, EveryHour1, Never1,
+                               ShowRandomStars1, Christmas1, ChristmasJanuary71, NewYear1,
+                               ChristmasDecember2420071});
+  FormStorage1.onRestorePlacement = [this] { FormStorage1RestorePlacement(); };
+  FormStorage1.onSavePlacement = [this] { FormStorage1SavePlacement(); };
+
+  OnCreate = [this] { FormCreate(); };
+  OnShow = [this] { FormShow(); };
+  OnActivate = [this] { FormActivate(); };
+  OnHide = [this] { FormHide(); };
+  OnClose = [this](ui::CloseAction& action) { FormClose(action); };
+  OnDestroy = [this] { FormDestroy(); };
+  OnMouseMove = [this] { FormMouseMove(); };
+
+  tStarts.SetEnabled(true);
+  RxTrayIcon1.onClick = [this] { RxTrayIcon1Click(); };
+  RxTrayIcon1.Show();
+
+  Create();
+}
+
+TfrmOrvelCountdownClock::~TfrmOrvelCountdownClock() { Destroy(); }
+
+void TfrmOrvelCountdownClock::BuildMenu() {
+  std::function<void(ui::MenuItem&, const std::vector<MenuNode>&)> add = [&](ui::MenuItem& parent,
+                                                                            const std::vector<MenuNode>& nodes) {
+    for (const MenuNode& node : nodes) {
+      auto item = std::make_unique<ui::MenuItem>(node.name, node.caption);
+      item->tag = node.tag;
+      item->autoCheck = node.autoCheck;
+      item->radioItem = node.radio;
+      item->groupIndex = node.group;
+      item->isDefault = node.isDefault;
+      ui::MenuItem& added = parent.Add(std::move(item));
+      added.SetChecked(node.checked);
+      switch (node.command) {
+        case MenuCommand::kNone:
+          break;
+        case MenuCommand::kAbout:
+          added.onClick = [this](ui::MenuItem& sender) { About1Click(sender); };
+          break;
+        case MenuCommand::kTellAFriend:
+          added.onClick = [this](ui::MenuItem& sender) { ellaFriend1Click(sender); };
+          break;
+        case MenuCommand::kDownload:
+          added.onClick = [this](ui::MenuItem& sender) { DownloadClick(sender); };
+          break;
+        case MenuCommand::kShowHide:
+          added.onClick = [this](ui::MenuItem& sender) { ShowHide1Click(sender); };
+          break;
+        case MenuCommand::kDueDate:
+          added.onClick = [this](ui::MenuItem& sender) { DueDateClick(sender); };
+          break;
+        case MenuCommand::kStartup:
+          added.onClick = [this](ui::MenuItem&) { chbStartupClick(); };
+          break;
+        case MenuCommand::kOnTop:
+          added.onClick = [this](ui::MenuItem&) { OnTop1Click(); };
+          break;
+        case MenuCommand::kDisplayShadow:
+          added.onClick = [this](ui::MenuItem& sender) { DisplayShadow1Click(sender); };
+          break;
+        case MenuCommand::kExit:
+          added.onClick = [this](ui::MenuItem& sender) { Exit1Click(sender); };
+          break;
+      }
+      add(added, node.children);
+    }
+  };
+  add(PopupMenu1.Items(), DesignedMenu());
+
+  ui::MenuItem& root = PopupMenu1.Items();
+  About1 = root.FindByName("About1");
+  ellaFriend1 = root.FindByName("ellaFriend1");
+  Download1 = root.FindByName("Download1");
+  ShowHide1 = root.FindByName("ShowHide1");
+  DueDate1 = root.FindByName("DueDate1");
+  ChristmasDecember2420071 = root.FindByName("ChristmasDecember2420071");
+  Christmas1 = root.FindByName("Christmas1");
+  NewYear1 = root.FindByName("NewYear1");
+  ChristmasJanuary71 = root.FindByName("ChristmasJanuary71");
+  Skins1 = root.FindByName("Skins1");
+  Sounds1 = root.FindByName("Sounds1");
+  EveryHour1 = root.FindByName("EveryHour1");
+  EveryHalfHour1 = root.FindByName("EveryHalfHour1");
+  Never1 = root.FindByName("Never1");
+  Settings1 = root.FindByName("Settings1");
+  chbStartup = root.FindByName("chbStartup");
+  OnTop1 = root.FindByName("OnTop1");
+  DisplayShadow1 = root.FindByName("DisplayShadow1");
+  ShowDays1 = root.FindByName("ShowDays1");
+  ShowRandomStars1 = root.FindByName("ShowRandomStars1");
+  Exit1 = root.FindByName("Exit1");
+}
+
+void TfrmOrvelCountdownClock::FormCreate() {
+  const std::uint32_t style = Window().ExStyle() | platform::kExStyleLayered;
+  if (const auto failure = Window().SetExStyle(style)) App().ShowSystemError(failure->code);
+  BuildBlurKernel(BlurKernel, kBlurRadius, kBlurMaximum, kBlurGranularity);
+  dDueDate = RollForward(kChristmasDay, Os().clock.Now());
+  sFoundPlace.clear();
+  LoadSkin(kDefaultSkin);
+  sSoundName = kDefaultSound;
+  wLastMinute = MinuteOfHour(Os().clock.Now());
+  tmrRefresh.SetEnabled(true);
+  LoadStar();
+  ResetStars(Stars);
+  random_.seed(Os().clock.Seed());
+}
+
+void TfrmOrvelCountdownClock::FormShow() {
+  Window().SetOwnerToDesktop();
+  OnTop1Click();
+  Window().SetForeground();
+}
+
+void TfrmOrvelCountdownClock::FormActivate() {
+  platform::ApplicationWindow& appWindow = Os().appWindow;
+  appWindow.Hide();
+  appWindow.SetExStyle(appWindow.ExStyle() | platform::kExStyleToolWindow);
+}
+
+void TfrmOrvelCountdownClock::FormHide() { FormStorage1.Save(); }
+
+void TfrmOrvelCountdownClock::FormClose(ui::CloseAction& action) { action = ui::CloseAction::kFree; }
+
+void TfrmOrvelCountdownClock::FormDestroy() {
+  pngSkin.reset();
+  bmpSkin.reset();
+  bmpStar = Surface();
+}
+
+void TfrmOrvelCountdownClock::FormMouseMove() { Window().BeginSystemMove(); }
+
+void TfrmOrvelCountdownClock::RxTrayIcon1Click() {
+  Window().SetOwnerToDesktop();
+  SetVisible(!Visible());
+}
+
+void TfrmOrvelCountdownClock::ShowHide1Click(ui::MenuItem&) { SetVisible(!Visible()); }
+
+void TfrmOrvelCountdownClock::OnTop1Click() { Window().SetTopmost(OnTop1->Checked()); }
+
+void TfrmOrvelCountdownClock::Exit1Click(ui::MenuItem&) { Close(); }
+
+std::string TfrmOrvelCountdownClock::ProgramFolder() {
+  std::string path = Os().files.ExecutablePath();
+  const auto slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace pinewick

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/stars.h"
+#include "countdown/date_time.h"
+#include "imaging/png/png_image.h"
+#include "imaging/surface.h"
+#include "ui/application.h"
+#include "ui/form.h"
+#include "ui/form_storage.h"
+#include "ui/media_player.h"
+#include "ui/menu_item.h"
+#include "ui/popup_menu.h"
+#include "ui/timer.h"
+#include "ui/tray_icon.h"
+
+namespace pinewick {
+
+// The widget's one window. Its implementation is split by concern:
+// uFrmOrvelCountdownClock.cpp (components and lifecycle), widget_drawing.cpp,
+// skins.cpp, star_animation.cpp, sounds.cpp, settings.cpp, context_menu.cpp,
+// shell_commands.cpp, due_dates.cpp.
+class TfrmOrvelCountdownClock : public ui::Form {
+ public:
+  explicit TfrmOrvelCountdownClock(ui::Application& app);
+  ~TfrmOrvelCountdownClock() override;
+
+  // --- program state, in the order the window declares it
+  Surface bmpStar;
+  std::string sCountdownText;
+  std::string sFoundPlace;
+  std::int32_t iSelectedWeather = 0;
+  std::string sSkinName;
+  std::string sSoundName;
+  TDateTime dDueDate = 0;
+  int wLastMinute = 0;
+  std::unique_ptr<PngImage> pngSkin;
+  std::unique_ptr<Surface> bmpSkin;
+  StarSlots Stars{};
+
+  // --- components
+  ui::PopupMenu PopupMenu1;
+  ui::MenuItem* About1 = nullptr;
+  ui::MenuItem* ellaFriend1 = nullptr;
+  ui::MenuItem* Download1 = nullptr;
+  ui::MenuItem* ShowHide1 = nullptr;
+  ui::MenuItem* DueDate1 = nullptr;
+  ui::MenuItem* ChristmasDecember2420071 = nullptr;
+  ui::MenuItem* Christmas1 = nullptr;
+  ui::MenuItem* NewYear1 = nullptr;
+  ui::MenuItem* ChristmasJanuary71 = nullptr;
+  ui::MenuItem* Skins1 = nullptr;
+  ui::MenuItem* Sounds1 = nullptr;
+  ui::MenuItem* EveryHour1 = nullptr;
+  ui::MenuItem* EveryHalfHour1 = nullptr;
+  ui::MenuItem* Never1 = nullptr;
+  ui::MenuItem* Settings1 = nullptr;
+  ui::MenuItem* chbStartup = nullptr;
+  ui::MenuItem* OnTop1 = nullptr;
+  ui::MenuItem* DisplayShadow1 = nullptr;
+  ui::MenuItem* ShowDays1 = nullptr;
+  ui::MenuItem* ShowRandomStars1 = nullptr;
+  ui::MenuItem* Exit1 = nullptr;
+  ui::FormStorage FormStorage1;
+  ui::Timer tmrRefresh;
+  ui::Timer tStarts;
+  ui::Timer tFade;
+  ui::MediaPlayer MediaPlayer1;
+  ui::TrayIcon RxTrayIcon1;
+
+  // --- lifecycle (uFrmOrvelCountdownClock.cpp)
+  void FormCreate();
+  void FormShow();
+  void FormActivate();
+  void FormHide();
+  void FormClose(ui::CloseAction& action);
+  void FormDestroy();
+  void FormMouseMove();
+  void RxTrayIcon1Click();
+  void ShowHide1Click(ui::MenuItem& sender);
+  void OnTop1Click();
+  void Exit1Click(ui::MenuItem& sender);
+
+  // --- drawing (widget_drawing.cpp)
+  void OnDrawWidget();
+  void tmrRefreshTimer();
+  void DisplayShadow1Click(ui::MenuItem& sender);
+
+  // --- pictures (skins.cpp)
+  void LoadSkin(const std::string& name);
+  void LoadStar();
+
+  // --- stars (star_animation.cpp)
+  void tStartsTimer();
+  int Random(int range);
+
+  // --- sounds (sounds.cpp)
+  void PlaySound();
+  void inmSoundsClick(ui::MenuItem& sender);
+  void tFadeTimer();
+  void CheckChime();
+
+  // --- settings (settings.cpp)
+  void FormStorage1RestorePlacement();
+  void FormStorage1SavePlacement();
+
+  // --- context menu (context_menu.cpp)
+  void PopupMenu1Popup();
+  void AddSkinMenuItem(const std::string& name);
+  void AddSoundMenuItem(const std::string& name);
+  void inmSkinsClick(ui::MenuItem& sender);
+  void EditCurrentSkin1Click(ui::MenuItem& sender);
+
+  // --- shell (shell_commands.cpp)
+  void chbStartupClick();
+  void OpenWebPage(const std::string& address);
+  void About1Click(ui::MenuItem& sender);
+  void DownloadClick(ui::MenuItem& sender);
+  void ellaFriend1Click(ui::MenuItem& sender);
+
+  // --- due dates (due_dates.cpp)
+  void DueDateClick(ui::MenuItem& sender);
+  void ReselectDueDate();
+
+  // The folder of the executable, with its trailing backslash.
+  std::string ProgramFolder();
+
+ private:
+  void BuildMenu();
+  platform::Platform& Os() { return App().Platform(); }
+
+  std::minstd_rand random_;
+  bool presentationFailureOpen_ = false;
+};
+
+}  // namespace pinewick

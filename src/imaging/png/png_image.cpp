@@ -1,0 +1,100 @@
+#include "imaging/png/png_image.h"
+
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <system_error>
+
+#include "base/error.h"
+#include "imaging/png/png_chunks.h"
+#include "imaging/png/png_expand.h"
+#include "imaging/png/png_inflate.h"
+#include "imaging/png/png_layout.h"
+#include "imaging/png/png_unfilter.h"
+
+namespace pinewick {
+namespace {
+
+// A valid picture within the decoded-size limit never needs a file this big,
+// even stored uncompressed with plenty of ancillary chunks.
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{512} << 20;
+
+std::filesystem::path Utf8Path(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
+  const std::filesystem::path fsPath = Utf8Path(path);
+  std::error_code error;
+  const bool regular = std::filesystem::is_regular_file(fsPath, error);
+  if (!regular) {
+    const bool exists = std::filesystem::exists(fsPath, error);
+    throw Error("cannot open " + Quoted(path) + (exists ? ": not a regular file" : ": file not found"));
+  }
+  const std::uintmax_t size = std::filesystem::file_size(fsPath, error);
+  if (error) throw Error("cannot open " + Quoted(path) + ": " + error.message());
+  if (size > kMaxFileBytes) {
+    throw Error("file too large: " + std::to_string(size) + " bytes (limit " + std::to_string(kMaxFileBytes >> 20) +
+                " MiB) in " + Quoted(path));
+  }
+  std::ifstream in(fsPath, std::ios::binary);
+  if (!in) throw Error("cannot open " + Quoted(path));
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (static_cast<std::uintmax_t>(in.gcount()) != size) throw Error("cannot read " + Quoted(path));
+  return bytes;
+}
+
+}  // namespace
+
+void PngImage::Clear() { *this = PngImage(); }
+
+void PngImage::LoadFromFile(const std::string& path) {
+  Clear();
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = ReadWholeFile(path);
+  } catch (const std::bad_alloc&) {
+    throw Error("not enough memory to read " + Quoted(path));
+  }
+  try {
+    LoadFromMemory(bytes);
+  } catch (const Error& e) {
+    throw Error(std::string(e.what()) + " in " + Quoted(path));
+  }
+}
+
+void PngImage::LoadFromMemory(std::span<const std::uint8_t> data) {
+  using namespace png_internal;
+  Clear();
+  try {
+    const PngContents contents = ReadChunks(data);
+    const PngHeader& header = contents.header;
+    const ImageLayout layout = ComputeLayout(header);
+    const auto unfiltered =
+        InflateImageData(contents.imageData, contents.imageDataBytes, static_cast<std::size_t>(layout.inflatedBytes));
+    Unfilter(unfiltered.get(), layout);
+    const bool hasAlpha = header.colorType == PngColorType::kGreyAlpha || header.colorType == PngColorType::kRgbAlpha;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(layout.rgbaBytes));
+    std::vector<std::uint8_t> alpha(hasAlpha ? rgba.size() / 4 : 0);
+    ExpandPixels(unfiltered.get(), layout, contents, rgba.data(), hasAlpha ? alpha.data() : nullptr);
+    width_ = header.width;
+    height_ = header.height;
+    colorType_ = header.colorType;
+    bitDepth_ = header.bitDepth;
+    interlaced_ = header.interlaced;
+    rgba_ = std::move(rgba);
+    alpha_ = std::move(alpha);
+  } catch (const std::bad_alloc&) {
+    throw Error("not enough memory to decode the picture");
+  }
+}
+
+const std::uint8_t* PngImage::AlphaScanline(int y) const {
+  if (alpha_.empty() || y < 0 || y >= height_) return nullptr;
+  return alpha_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+}
+
+}  // namespace pinewick

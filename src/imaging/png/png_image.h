@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "imaging/surface.h"
+
+namespace pinewick {
+
+// The scoped kGrey cannot clash with the colour kGrey, but gcc's -Wshadow
+// still reports it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+enum class PngColorType : std::uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgbAlpha = 6 };
+#pragma GCC diagnostic pop
+
+// A decoded PNG picture. Every colour type and bit depth is read; the pixels
+// are kept as 8-bit RGBA whatever the file held.
+//
+// Conversion rules (the same results libpng gives with expand, strip_16,
+// gray_to_rgb, tRNS_to_alpha and an opaque filler):
+// - 16-bit samples keep their high byte.
+// - Grey below 8 bits is scaled by bit replication (4-bit 0xA -> 0xAA).
+// - A grey or RGB transparency chunk marks one colour, compared at the
+//   file's full depth (16 bits included) before any reduction; only its low
+//   bit-depth bits count. Matching pixels get alpha 0, all others 255.
+// - Palette alpha comes from the transparency chunk; entries beyond its end
+//   are opaque. A pixel index beyond the palette's end is opaque black.
+// - Gamma, colour profiles and the other ancillary chunks are ignored: no
+//   colour management.
+class PngImage {
+ public:
+  PngImage() = default;
+
+  // Both throw pinewick::Error naming the fault (and, for files, the path)
+  // and leave the image empty on failure.
+  void LoadFromFile(const std::string& path);
+  void LoadFromMemory(std::span<const std::uint8_t> data);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  PngColorType ColorType() const { return colorType_; }
+  int BitDepth() const { return bitDepth_; }
+  bool Interlaced() const { return interlaced_; }
+
+  // Colour types 4 and 6 only (nullptr otherwise, and for rows outside the
+  // image): one 8-bit alpha byte per pixel of row y.
+  const std::uint8_t* AlphaScanline(int y) const;
+
+  // Straight (not premultiplied) 8-bit RGBA, rows from the top.
+  const std::vector<std::uint8_t>& Rgba() const { return rgba_; }
+
+  // Composites the picture over what the caller just filled `target` with,
+  // top-left aligned; parts beyond the target are clipped. Per colour channel,
+  // with s the picture's value, f the fill's and a the pixel's alpha:
+  //   floor((s * a + f * (255 - a) + 255) / 256)
+  // which is s for a = 255 and f for a = 0. Alpha bytes of the target are not
+  // touched.
+  void Draw(Surface& target) const;
+
+ private:
+  void Clear();
+
+  int width_ = 0;
+  int height_ = 0;
+  PngColorType colorType_ = PngColorType::kGrey;
+  int bitDepth_ = 0;
+  bool interlaced_ = false;
+  std::vector<std::uint8_t> rgba_;
+  std::vector<std::uint8_t> alpha_;  // colour types 4 and 6 only
+};
+
+}  // namespace pinewick

@@ -1,0 +1,145 @@
+#include "imaging/png/png_unfilter.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "base/error.h"
+
+namespace pinewick::png_internal {
+namespace {
+
+using Byte = std::uint8_t;
+
+// The stride is a template argument, and Sub, Average and Paeth carry each
+// channel's left (and upper-left) byte in locals: every channel is its own
+// dependency chain, kept in registers rather than reloaded from the row.
+template <std::size_t Stride>
+void UnfilterSub(Byte* row, std::size_t n) {
+  for (std::size_t i = Stride; i < n; ++i) row[i] = static_cast<Byte>(row[i] + row[i - Stride]);
+}
+
+void UnfilterUp(Byte* row, const Byte* prior, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<Byte>(row[i] + prior[i]);
+}
+
+template <std::size_t Stride>
+void UnfilterAverage(Byte* row, const Byte* prior, std::size_t n) {
+  std::array<unsigned, Stride> left{};
+  std::size_t i = 0;
+  for (; i + Stride <= n; i += Stride) {
+    for (std::size_t k = 0; k < Stride; ++k) {
+      left[k] = static_cast<Byte>(row[i + k] + ((left[k] + prior[i + k]) >> 1));
+      row[i + k] = static_cast<Byte>(left[k]);
+    }
+  }
+}
+
+template <std::size_t Stride>
+void UnfilterAverageFirstRow(Byte* row, std::size_t n) {
+  for (std::size_t i = Stride; i < n; ++i) row[i] = static_cast<Byte>(row[i] + (row[i - Stride] >> 1));
+}
+
+// Picks whichever of left, up and upper-left is nearest to left + up -
+// upper-left, ties in that order. Written with selects only: the choice is
+// data-dependent and branches on it mispredict.
+inline int PaethPredictor(int left, int up, int upLeft) {
+  const int p = up - upLeft;
+  const int q = left - upLeft;
+  const int leftDistance = p < 0 ? -p : p;
+  const int upDistance = q < 0 ? -q : q;
+  const int upLeftDistance = p + q < 0 ? -(p + q) : p + q;
+  const int nearer = upDistance < leftDistance ? up : left;
+  const int nearest = upDistance < leftDistance ? upDistance : leftDistance;
+  return upLeftDistance < nearest ? upLeft : nearer;
+}
+
+template <std::size_t Stride>
+void UnfilterPaeth(Byte* row, const Byte* prior, std::size_t n) {
+  std::array<int, Stride> left{};
+  std::array<int, Stride> upLeft{};
+  std::size_t i = 0;
+  for (; i + Stride <= n; i += Stride) {
+    for (std::size_t k = 0; k < Stride; ++k) {
+      const int up = prior[i + k];
+      left[k] = static_cast<Byte>(row[i + k] + PaethPredictor(left[k], up, upLeft[k]));
+      row[i + k] = static_cast<Byte>(left[k]);
+      upLeft[k] = up;
+    }
+  }
+}
+
+[[noreturn]] void FailFilter(int type, int row, int pass, bool interlaced) {
+  std::string message = "bad filter type " + std::to_string(type) + " in row " + std::to_string(row);
+  if (interlaced) message += " of interlace pass " + std::to_string(pass + 1);
+  throw Error(message);
+}
+
+template <std::size_t Stride>
+void UnfilterPass(Byte* data, const PassLayout& pass, int passIndex, bool interlaced) {
+  const std::size_t n = pass.rowBytes;
+  const Byte* prior = nullptr;  // the row above; none for the first
+  for (int y = 0; y < pass.height; ++y) {
+    Byte* filter = data + pass.offset + static_cast<std::size_t>(y) * (n + 1);
+    Byte* row = filter + 1;
+    switch (*filter) {
+      case 0:
+        break;
+      case 1:
+        UnfilterSub<Stride>(row, n);
+        break;
+      case 2:
+        if (prior != nullptr) UnfilterUp(row, prior, n);
+        break;
+      case 3:
+        if (prior != nullptr) {
+          UnfilterAverage<Stride>(row, prior, n);
+        } else {
+          UnfilterAverageFirstRow<Stride>(row, n);
+        }
+        break;
+      case 4:
+        // With no row above, Paeth always picks the left neighbour.
+        if (prior != nullptr) {
+          UnfilterPaeth<Stride>(row, prior, n);
+        } else {
+          UnfilterSub<Stride>(row, n);
+        }
+        break;
+      default:
+        FailFilter(*filter, y, passIndex, interlaced);
+    }
+    prior = row;
+  }
+}
+
+template <std::size_t Stride>
+void UnfilterAll(Byte* data, const ImageLayout& layout) {
+  for (int p = 0; p < layout.passCount; ++p) {
+    const PassLayout& pass = layout.passes[static_cast<std::size_t>(p)];
+    if (pass.width > 0 && pass.height > 0) UnfilterPass<Stride>(data, pass, p, layout.passCount > 1);
+  }
+}
+
+}  // namespace
+
+void Unfilter(std::uint8_t* data, const ImageLayout& layout) {
+  switch (layout.filterStride) {
+    case 1:
+      return UnfilterAll<1>(data, layout);
+    case 2:
+      return UnfilterAll<2>(data, layout);
+    case 3:
+      return UnfilterAll<3>(data, layout);
+    case 4:
+      return UnfilterAll<4>(data, layout);
+    case 6:
+      return UnfilterAll<6>(data, layout);
+    case 8:
+      return UnfilterAll<8>(data, layout);
+    default:
+      throw Error("unsupported pixel size of " + std::to_string(layout.filterStride) + " bytes");
+  }
+}
+
+}  // namespace pinewick::png_internal

@@ -1,0 +1,57 @@
+#include "ui/application.h"
+
+namespace pinewick::ui {
+
+namespace {
+constexpr std::size_t kSystemMessageLimit = 256;
+}
+
+std::string TrimSystemMessage(std::string text) {
+  if (text.size() > kSystemMessageLimit) text.resize(kSystemMessageLimit);
+  while (!text.empty()) {
+    const auto last = static_cast<unsigned char>(text.back());
+    if (last >= '!' && last != '.') break;
+    text.pop_back();
+  }
+  return text;
+}
+
+std::string WithFullStop(std::string text) {
+  // Characters compare as unsigned bytes, so letters of any script qualify.
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  return text;
+}
+
+void Application::MessageBox(const std::string& text) {
+  platform_.dialogs.MessageBox(title_, text, platform::BoxIcon::kNone);
+}
+
+std::string Application::SystemErrorMessage(std::uint32_t code) {
+  return TrimSystemMessage(platform_.dialogs.SystemErrorText(code));
+}
+
+void Application::ShowException(const std::exception& error) {
+  platform_.dialogs.MessageBox(title_, WithFullStop(error.what()), platform::BoxIcon::kStop);
+}
+
+void Application::Terminate() {
+  terminated_ = true;
+  platform_.loop.Quit();
+}
+
+void Application::ReportSafely(const std::exception& error) noexcept {
+  try {
+    ShowException(error);
+  } catch (...) {
+    // A box that cannot be shown must not take the program down with it.
+  }
+}
+
+void Application::ReportUnknownSafely() noexcept {
+  try {
+    platform_.dialogs.MessageBox(title_, "Unknown error.", platform::BoxIcon::kStop);
+  } catch (...) {
+  }
+}
+
+}  // namespace pinewick::ui

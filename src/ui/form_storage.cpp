@@ -1,0 +1,297 @@
+#include "ui/form_storage.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+#include "base/error.h"
+
+namespace pinewick::ui {
+
+namespace {
+
+// The version this storage writes; stored settings of a lower one are ignored.
+constexpr std::int32_t kFormVersion = 0;
+constexpr std::string_view kCheckedProperty = "Checked";
+
+// Show commands that mean a minimized window: shown minimized, minimized
+// without activation, shown minimized without activation.
+constexpr int kShowMinimize = 6;
+constexpr int kShowMinNoActive = 7;
+
+std::string Join(const std::array<int, 4>& numbers) {
+  return std::to_string(numbers[0]) + "," + std::to_string(numbers[1]) + "," + std::to_string(numbers[2]) + "," +
+         std::to_string(numbers[3]);
+}
+
+// Words 1 to 4 of a position text, split at spaces and commas; a missing or
+// non-numeric word gives 0.
+std::array<int, 4> SplitPosition(std::string_view text) {
+  std::array<int, 4> numbers{};
+  std::size_t word = 0;
+  std::size_t pos = 0;
+  while (word < numbers.size()) {
+    pos = text.find_first_not_of(" ,", pos);
+    if (pos == std::string_view::npos) break;
+    const std::size_t end = std::min(text.find_first_of(" ,", pos), text.size());
+    numbers[word++] = ParseInteger(text.substr(pos, end - pos)).value_or(0);
+    pos = end;
+  }
+  return numbers;
+}
+
+// Spaces and control characters off both ends.
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+const char* MarkText(bool checked) { return checked ? "True" : "False"; }
+
+}  // namespace
+
+std::optional<std::int32_t> ParseInteger(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return std::nullopt;
+  constexpr std::int64_t kLimit = std::int64_t{1} << 31;  // magnitude of the lowest value
+  std::int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > kLimit) return std::nullopt;
+  }
+  if (!negative && magnitude == kLimit) return std::nullopt;
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+// Makes `key` the key the value operations use for as long as the scope lives.
+// A save started from a nested message loop inside a restore gets its own key
+// and hands the restore's back when it ends.
+class FormStorage::OpenScope {
+ public:
+  OpenScope(FormStorage& storage, RegistryKey& key) : storage_(storage), previous_(storage.openRoot_) {
+    storage_.openRoot_ = &key;
+  }
+  ~OpenScope() { storage_.openRoot_ = previous_; }
+  OpenScope(const OpenScope&) = delete;
+  OpenScope& operator=(const OpenScope&) = delete;
+
+ private:
+  FormStorage& storage_;
+  RegistryKey* previous_;
+};
+
+FormStorage::FormStorage(Application& app, Form& form, std::string keyPath, std::string section,
+                         std::vector<StoredProperty> storedProps)
+    : app_(app),
+      form_(form),
+      keyPath_(std::move(keyPath)),
+      section_(std::move(section)),
+      storedProps_(std::move(storedProps)) {
+  for (const StoredProperty& prop : storedProps_) {
+    if (prop.item == nullptr) throw std::invalid_argument("a stored property needs its menu item");
+    if (prop.property != kCheckedProperty) {
+      throw std::invalid_argument("menu items store only their check mark, not '" + prop.property + "'");
+    }
+  }
+  form_.AddHooks(Form::Hooks{
+      .beforeShow = [this] { Restore(); },
+      .closeQuery =
+          [this] {
+            Save();
+            return true;
+          },
+      .beforeDestroy =
+          [this] {
+            if (!saved_) SaveAll(true);
+          },
+  });
+}
+
+RegistryKey FormStorage::OpenRoot(KeyAccess access) {
+  return RegistryKey(app_.Platform().registry, keyPath_, true, access);
+}
+
+std::string FormStorage::ResolutionSuffix() {
+  platform::Screen& screen = app_.Platform().screen;
+  return "(" + std::to_string(screen.Width()) + "x" + std::to_string(screen.Height()) + ")";
+}
+
+// ---------------------------------------------------------------- values
+
+std::string FormStorage::ReadString(const std::string& name, const std::string& fallback) {
+  if (openRoot_ == nullptr) {
+    RegistryKey root = OpenRoot(KeyAccess::kRead);
+    OpenScope scope(*this, root);
+    return ReadString(name, fallback);
+  }
+  return openRoot_->OpenSubKey(section_, KeyAccess::kRead).ReadString(name, fallback);
+}
+
+void FormStorage::WriteString(const std::string& name, const std::string& text) {
+  if (openRoot_ == nullptr) {
+    RegistryKey root = OpenRoot(KeyAccess::kReadWrite);
+    OpenScope scope(*this, root);
+    WriteString(name, text);
+    return;
+  }
+  openRoot_->CreateSubKey(section_).WriteString(name, text);
+}
+
+std::int32_t FormStorage::ReadInteger(const std::string& name, std::int32_t fallback) {
+  if (openRoot_ == nullptr) {
+    RegistryKey root = OpenRoot(KeyAccess::kRead);
+    OpenScope scope(*this, root);
+    return ReadInteger(name, fallback);
+  }
+  const std::optional<std::string> text = openRoot_->OpenSubKey(section_, KeyAccess::kRead).ReadString(name);
+  if (!text) return fallback;
+  return ParseInteger(*text).value_or(fallback);
+}
+
+void FormStorage::WriteInteger(const std::string& name, std::int32_t value) {
+  WriteString(name, std::to_string(value));
+}
+
+// ---------------------------------------------------------------- restore
+
+void FormStorage::Restore() {
+  saved_ = false;
+  RegistryKey root = OpenRoot(KeyAccess::kRead);
+  OpenScope scope(*this, root);
+  // An error below ends the restore where it stands; the marks say how far it got.
+  if (ReadInteger("FormVersion", kFormVersion) >= kFormVersion) {
+    RestorePlacement();
+    restored_ = true;
+    RestoreProperties();
+    if (onRestorePlacement) onRestorePlacement();
+  }
+  restored_ = true;
+}
+
+std::optional<std::string> FormStorage::ReadPositionText(const std::string& name) {
+  std::string text = ReadString(name + ResolutionSuffix(), "");
+  if (text.empty()) text = ReadString(name, "");
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+void FormStorage::RestorePlacement() {
+  platform::LayeredWindow& window = form_.Window();
+  platform::Placement placement = window.GetPlacement();
+  // Applying the placement must move a hidden window without showing it.
+  if (!window.Visible()) placement.showCmd = platform::kShowHide;
+  placement.flags = static_cast<std::uint32_t>(ReadInteger("Flags", static_cast<std::int32_t>(placement.flags)));
+
+  const platform::Rect bounds = window.Bounds();
+  const int width = bounds.right - bounds.left;
+  const int height = bounds.bottom - bounds.top;
+
+  const std::optional<std::string> minMaxText = ReadPositionText("MinMaxPos");
+  if (minMaxText) {
+    const std::array<int, 4> n = SplitPosition(*minMaxText);
+    placement.minPosition = {n[0], n[1]};
+    placement.maxPosition = {n[2], n[3]};
+  }
+  const std::optional<std::string> normText = ReadPositionText("NormPos");
+  placement.normalPosition = bounds;
+  if (normText) {
+    const std::array<int, 4> n = SplitPosition(*normText);
+    placement.normalPosition = {n[0], n[1], n[2], n[3]};
+  }
+
+  const bool found = minMaxText || normText;
+  const int pixelsPerInch = app_.Platform().screen.PixelsPerInch();
+  if (found && ReadInteger("PixelsPerInch", pixelsPerInch) == pixelsPerInch) {
+    // The border does not size, so only the stored top-left corner counts.
+    platform::Rect& rect = placement.normalPosition;
+    rect.right = rect.left + width;
+    rect.bottom = rect.top + height;
+    if (rect.right > rect.left) window.SetPlacement(placement);
+  }
+
+  switch (ReadInteger("ShowCmd", platform::kShowHide)) {
+    case platform::kShowMinimized:
+    case kShowMinimize:
+    case kShowMinNoActive:
+      // The application minimizes as a whole; the form itself stays normal.
+      window.SetState(platform::WindowState::kNormal);
+      app_.Platform().appWindow.PostMinimize();
+      break;
+    case platform::kShowMaximized:
+      window.SetState(platform::WindowState::kMaximized);
+      break;
+    default:
+      window.SetState(platform::WindowState::kNormal);
+      break;
+  }
+}
+
+void FormStorage::RestoreProperties() {
+  for (const StoredProperty& prop : storedProps_) {
+    MenuItem& item = *prop.item;
+    try {
+      const std::string text = ReadString(item.name + "_" + prop.property, MarkText(item.Checked()));
+      const std::string_view word = TrimBlanks(text);
+      if (EqualsIgnoringCase(word, "True")) {
+        item.SetChecked(true);
+      } else if (EqualsIgnoringCase(word, "False")) {
+        item.SetChecked(false);
+      }
+    } catch (const Error&) {
+      // An unreadable mark keeps the one the item has.
+    }
+  }
+}
+
+// ---------------------------------------------------------------- save
+
+void FormStorage::SaveAll(bool visibleMark) {
+  if (!restored_) return;
+  RegistryKey root = OpenRoot(KeyAccess::kReadWrite);
+  OpenScope scope(*this, root);
+  WriteInteger("FormVersion", kFormVersion);
+  SavePlacement();
+  WriteString("Visible", visibleMark ? "1" : "0");
+  for (const StoredProperty& prop : storedProps_) {
+    WriteString(prop.item->name + "_" + prop.property, MarkText(prop.item->Checked()));
+  }
+  if (onSavePlacement) onSavePlacement();
+  saved_ = true;
+}
+
+void FormStorage::SavePlacement() {
+  platform::Placement placement = form_.Window().GetPlacement();
+  if (app_.MainForm() == &form_ && app_.Platform().appWindow.Minimized()) {
+    placement.showCmd = platform::kShowMinimized;
+  }
+  WriteInteger("Flags", static_cast<std::int32_t>(placement.flags));
+  WriteInteger("ShowCmd", placement.showCmd);
+  WriteInteger("PixelsPerInch", app_.Platform().screen.PixelsPerInch());
+
+  const std::string suffix = ResolutionSuffix();
+  const std::string minMax = Join({placement.minPosition.x, placement.minPosition.y, placement.maxPosition.x,
+                                   placement.maxPosition.y});
+  const platform::Rect& rect = placement.normalPosition;
+  const std::string norm = Join({rect.left, rect.top, rect.right, rect.bottom});
+  WriteString("MinMaxPos" + suffix, minMax);
+  WriteString("MinMaxPos", minMax);
+  WriteString("NormPos" + suffix, norm);
+  WriteString("NormPos", norm);
+}
+
+}  // namespace pinewick::ui

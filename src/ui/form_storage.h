@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/application.h"
+#include "ui/form.h"
+#include "ui/menu_item.h"
+#include "ui/registry.h"
+
+namespace pinewick::ui {
+
+// One stored property of a component: the check mark of a menu item. Its
+// registry value is named "<item name>_<property>", e.g. "OnTop1_Checked".
+struct StoredProperty {
+  MenuItem* item = nullptr;
+  std::string property;  // "Checked" is the one property menu items store
+};
+
+// Keeps a form's placement, the stored properties and the program's own
+// values (through the two handlers) as string values of one registry key of
+// the current user: "<keyPath>\<section>".
+//
+// It restores before every show and saves at the close query and, when
+// nothing was saved since the last restore, at destruction; the form's hide
+// handler calls Save() itself. The storage must outlive the form's Destroy().
+class FormStorage {
+ public:
+  FormStorage(Application& app, Form& form, std::string keyPath, std::string section,
+              std::vector<StoredProperty> storedProps);
+  FormStorage(const FormStorage&) = delete;
+  FormStorage& operator=(const FormStorage&) = delete;
+
+  // Run inside Restore() and Save() while the key is open.
+  std::function<void()> onRestorePlacement;
+  std::function<void()> onSavePlacement;
+
+  void Restore();
+  // Nothing happens before a restore has completed, so the stored values are
+  // never overwritten with the designed ones.
+  void Save() { SaveAll(false); }
+
+  // Values of the section, for the two handlers. Text reads give `fallback`
+  // for a missing value; number reads also for text that is not a number.
+  std::string ReadString(const std::string& name, const std::string& fallback);
+  void WriteString(const std::string& name, const std::string& text);
+  std::int32_t ReadInteger(const std::string& name, std::int32_t fallback);
+  void WriteInteger(const std::string& name, std::int32_t value);
+
+  // Set by the first restore that got past the window's placement; never cleared.
+  bool Restored() const { return restored_; }
+  // Set by each completed save, cleared by each restore.
+  bool Saved() const { return saved_; }
+
+ private:
+  class OpenScope;
+
+  void SaveAll(bool visibleMark);
+  void RestorePlacement();
+  void RestoreProperties();
+  void SavePlacement();
+  std::optional<std::string> ReadPositionText(const std::string& name);
+  std::string ResolutionSuffix();
+  RegistryKey OpenRoot(KeyAccess access);
+
+  Application& app_;
+  Form& form_;
+  std::string keyPath_;
+  std::string section_;
+  std::vector<StoredProperty> storedProps_;
+  RegistryKey* openRoot_ = nullptr;  // the key of the running restore or save
+  bool restored_ = false;
+  bool saved_ = false;
+};
+
+// Text as a 32-bit signed decimal number: leading spaces, an optional sign,
+// digits and nothing else; nullopt otherwise or when out of range.
+std::optional<std::int32_t> ParseInteger(std::string_view text);
+
+}  // namespace pinewick::ui

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pinewick::png_test {
+
+std::string PngSuiteDir();
+std::string CrashersDir();
+
+// The .png files of a folder, sorted by name.
+std::vector<std::string> PngFilesIn(const std::string& dir);
+std::string FileName(const std::string& path);
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+
+// A test-name-safe form of a file's name ("small-palette-1.png" ->
+// "small_palette_1").
+std::string TestNameOf(const std::string& path);
+
+}  // namespace pinewick::png_test
