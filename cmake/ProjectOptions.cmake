@@ -5,6 +5,11 @@ target_compile_options(pinewick_options INTERFACE
   # The same float bytes from gcc, clang and MinGW: no fused multiply-adds,
   # no value-changing optimisation.
   -ffp-contract=off -fno-fast-math)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # gcc 12 reports false overlaps inside std::string's own copies at -O2 and
+  # above (a known compiler fault), which would fail the build on library code.
+  target_compile_options(pinewick_options INTERFACE -Wno-restrict)
+endif()
 target_include_directories(pinewick_options INTERFACE "${PROJECT_SOURCE_DIR}/src")
 
 if(PINEWICK_SANITIZE)

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Instructions per composed frame (inclusive in ComposeFrame) under
-# callgrind, with the test platform's
-# text drawing and measuring taken out.
+# callgrind, with the test platform's text drawing and measuring taken out.
 # Usage: bench/imaging/frame_instructions.sh BUILD_DIR [FRAMES]
 set -euo pipefail
 build=${1:?usage: $0 BUILD_DIR [FRAMES]}

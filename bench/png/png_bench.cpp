@@ -1,7 +1,8 @@
 // Our PNG reader against libpng, both decoding from memory to 8-bit RGBA:
 // a skin-sized RGBA picture and the whole valid PngSuite set. After the
 // runs, the ratio ours / libpng of each pair is printed (below 1: ours is
-// faster), from medians when repetitions are asked for.
+// faster), in real and in CPU time, from medians when repetitions are asked
+// for. On a busy machine the CPU-time ratio is the steadier one.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -13,6 +14,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/png/png_image.h"
@@ -145,6 +147,8 @@ BENCHMARK(BM_PngSuite_Libpng)->Unit(benchmark::kMicrosecond);
 // repetitions are asked for) to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
@@ -153,7 +157,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Iteration || median) {
         std::string name = run.run_name.function_name;
         if (median || !medians_.count(name)) {
-          times_[name] = run.GetAdjustedRealTime();
+          times_[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
           if (median) medians_[name] = true;
         }
       }
@@ -162,24 +166,44 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void PrintRatios() const {
     std::printf("\nratio ours / libpng (below 1.0: ours faster)\n");
+    std::printf("  %-12s %8s %8s\n", "", "real", "cpu");
     for (const char* set : {"Skin200x300", "PngSuite"}) {
       const auto ours = times_.find(std::string("BM_") + set + "_Ours");
       const auto theirs = times_.find(std::string("BM_") + set + "_Libpng");
       if (ours == times_.end() || theirs == times_.end()) continue;
-      std::printf("  %-12s %.3f\n", set, ours->second / theirs->second);
+      std::printf("  %-12s %8.3f %8.3f\n", set, ours->second.first / theirs->second.first,
+                  ours->second.second / theirs->second.second);
     }
   }
 
  private:
-  std::map<std::string, double> times_;
+  std::map<std::string, std::pair<double, double>> times_;  // real, cpu
   std::map<std::string, bool> medians_;
 };
 
 }  // namespace
 
+// Timing a reader that gives wrong pixels would mean nothing.
+bool SamePixelsAsLibpng() {
+  std::vector<const Bytes*> files = SuiteSet();
+  files.push_back(&Skin());
+  for (const Bytes* file : files) {
+    pinewick::PngImage ours;
+    ours.LoadFromMemory(*file);
+    pinewick::png_test::LibpngImage theirs;
+    std::string error;
+    if (!pinewick::png_test::DecodeWithLibpng(*file, theirs, error) || ours.Rgba() != theirs.rgba) return false;
+  }
+  return true;
+}
+
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!SamePixelsAsLibpng()) {
+    std::fprintf(stderr, "our reader and libpng disagree on a picture: not timing them\n");
+    return 1;
+  }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();

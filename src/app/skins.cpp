@@ -18,8 +18,12 @@ bool HasAlphaChannel(const PngImage& png) {
 // Reads through the platform so that the file system can be the test's.
 void LoadPicture(platform::Files& files, PngImage& png, const std::string& path) {
   const auto bytes = files.Read(path);
-  if (!bytes) throw Error("Cannot open \"" + path + "\"");
-  png.LoadFromMemory(*bytes, path);
+  if (!bytes) throw Error("cannot open \"" + path + "\"");
+  try {
+    png.LoadFromMemory(*bytes);
+  } catch (const Error& error) {
+    throw Error(std::string(error.what()) + " in \"" + path + "\"");
+  }
 }
 
 // The picture composited over the fill, then premultiplied by its alpha.

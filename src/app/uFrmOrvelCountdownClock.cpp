@@ -9,6 +9,8 @@ namespace pinewick {
 namespace {
 
 constexpr const char* kTitle = "Pinewick";
+constexpr const char* kSettingsKey = "Software\\Quillmark\\Pinewick";
+constexpr const char* kSettingsSection = "MainForm";
 constexpr int kDesignedLeft = 366;
 constexpr int kDesignedTop = 211;
 constexpr int kDesignedWidth = 396;
@@ -44,7 +46,7 @@ platform::WindowDesc DesignedWindow() {
 TfrmOrvelCountdownClock::TfrmOrvelCountdownClock(ui::Application& app)
     : ui::Form(app, DesignedWindow()),
       PopupMenu1(app),
-      FormStorage1(app, *this),
+      FormStorage1(app, *this, kSettingsKey, kSettingsSection),
       tmrRefresh(app, kRefreshIntervalMs, [this] { tmrRefreshTimer(); }),
       tStarts(app, kStarIntervalMs, [this] { tStartsTimer(); }),
       tFade(app, kFadeIntervalMs, [this] { tFadeTimer(); }),
@@ -56,9 +58,12 @@ TfrmOrvelCountdownClock::TfrmOrvelCountdownClock(ui::Application& app)
   PopupMenu1.onPopup = [this] { PopupMenu1Popup(); };
 
   // The order of writing and of restoring: a later radio mark wins.
-  FormStorage1.SetStoredItems({chbStartup, DisplayShadow1, OnTop1, ShowHide1, EveryHalfHour1, EveryHour1, Never1,
-                               ShowRandomStars1, Christmas1, ChristmasJanuary71, NewYear1,
-                               ChristmasDecember2420071});
+  std::vector<ui::StoredProperty> stored;
+  for (ui::MenuItem* item : {chbStartup, DisplayShadow1, OnTop1, ShowHide1, EveryHalfHour1, EveryHour1, Never1,
+                             ShowRandomStars1, Christmas1, ChristmasJanuary71, NewYear1, ChristmasDecember2420071}) {
+    stored.push_back({item, "Checked"});
+  }
+  FormStorage1.SetStoredProps(std::move(stored));
   FormStorage1.onRestorePlacement = [this] { FormStorage1RestorePlacement(); };
   FormStorage1.onSavePlacement = [this] { FormStorage1SavePlacement(); };
 

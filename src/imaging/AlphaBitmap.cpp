@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "imaging/GBlur3.h"
+#include "imaging/png/png_image.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -131,6 +132,34 @@ void StepPixel(int& x, int& y, int width) {
   } else {
     x = 0;
     ++y;
+  }
+}
+
+void ImportPngAlpha(Surface& surface, const PngImage& png) {
+  const PngColorType type = png.ColorType();
+  if (type != PngColorType::kGreyAlpha && type != PngColorType::kRgbAlpha) {
+    throw Error("ImportPngAlpha: the PNG has no alpha channel (colour type " +
+                std::to_string(static_cast<int>(type)) + ")");
+  }
+  if (png.Width() <= 0 || png.Height() <= 0) return;
+  if (surface.Width() < png.Width() || surface.Height() < png.Height()) {
+    throw Error("ImportPngAlpha: surface of " + SizeText(surface) + " is smaller than the PNG of " +
+                std::to_string(png.Width()) + " x " + std::to_string(png.Height()));
+  }
+  for (int y = 0; y < png.Height(); ++y) {
+    if (png.AlphaScanline(y) == nullptr) throw Error("ImportPngAlpha: the PNG has no alpha for row " + std::to_string(y));
+  }
+  const int width = png.Width();
+  for (int y = 0; y < png.Height(); ++y) {
+    const std::uint8_t* alpha = png.AlphaScanline(y);
+    std::uint8_t* row = surface.ScanLine(y);
+    for (int x = 0; x < width; ++x, row += kBytesPerPixel) {
+      const std::uint8_t a = alpha[x];
+      row[kBlue] = Premultiply(row[kBlue], a);
+      row[kGreen] = Premultiply(row[kGreen], a);
+      row[kRed] = Premultiply(row[kRed], a);
+      row[kAlpha] = a;
+    }
   }
 }
 

@@ -38,7 +38,7 @@ double WeightExp(double x) {
   constexpr double kLn2Lo = 0x1.a39ef35793c76p-33;
   const double k = std::floor(x * kInvLn2 + 0.5);
   const double r = (x - k * kLn2Hi) - k * kLn2Lo;
-  // Taylor series to r^13 / 13!: the truncation error is below 2^-60 here.
+  // Taylor series to r^13 / 13!: the truncation error is below 2^-57 here.
   double factorial = 1.0;
   double coefficients[14];
   for (int i = 0; i < 14; ++i) {

@@ -7,8 +7,8 @@
 
 namespace pinewick {
 
-// A symmetric-by-construction Gaussian kernel: taps -Size..Size are used,
-// weight n lives at Weights[n + 100].
+// A Gaussian kernel: taps -Size..Size are used, weight n lives at
+// Weights[n + 100].
 struct TBlurKernel {
   std::uint8_t Size = 0;
   std::array<float, 201> Weights{};
@@ -22,8 +22,8 @@ extern TBlurKernel BlurKernel;
 
 // Fills `kernel` for a standard deviation of `radius` pixels, dropping the
 // tails whose weight cannot change a value of `maxValue` by `granularity`.
-// Throws pinewick::Error, leaving the kernel untouched, when radius is not a
-// positive number or maxValue / granularity are not positive.
+// Throws pinewick::Error, leaving the kernel untouched, when radius or
+// maxValue is not a positive finite number.
 void BuildBlurKernel(TBlurKernel& kernel, double radius, double maxValue, double granularity);
 
 // Blurs lastIndex + 1 pixels of 4 bytes in place, each byte by itself:

@@ -100,14 +100,8 @@ FormStorage::FormStorage(Application& app, Form& form, std::string keyPath, std:
     : app_(app),
       form_(form),
       keyPath_(std::move(keyPath)),
-      section_(std::move(section)),
-      storedProps_(std::move(storedProps)) {
-  for (const StoredProperty& prop : storedProps_) {
-    if (prop.item == nullptr) throw std::invalid_argument("a stored property needs its menu item");
-    if (prop.property != kCheckedProperty) {
-      throw std::invalid_argument("menu items store only their check mark, not '" + prop.property + "'");
-    }
-  }
+      section_(std::move(section)) {
+  SetStoredProps(std::move(storedProps));
   form_.AddHooks(Form::Hooks{
       .beforeShow = [this] { Restore(); },
       .closeQuery =
@@ -122,13 +116,28 @@ FormStorage::FormStorage(Application& app, Form& form, std::string keyPath, std:
   });
 }
 
+void FormStorage::SetStoredProps(std::vector<StoredProperty> storedProps) {
+  for (const StoredProperty& prop : storedProps) {
+    if (prop.item == nullptr) throw std::invalid_argument("a stored property needs its menu item");
+    if (prop.property != kCheckedProperty) {
+      throw std::invalid_argument("menu items store only their check mark, not '" + prop.property + "'");
+    }
+  }
+  storedProps_ = std::move(storedProps);
+}
+
 RegistryKey FormStorage::OpenRoot(KeyAccess access) {
   return RegistryKey(app_.Platform().registry, keyPath_, true, access);
 }
 
 std::string FormStorage::ResolutionSuffix() {
   platform::Screen& screen = app_.Platform().screen;
-  return "(" + std::to_string(screen.Width()) + "x" + std::to_string(screen.Height()) + ")";
+  std::string suffix = "(";
+  suffix += std::to_string(screen.Width());
+  suffix += 'x';
+  suffix += std::to_string(screen.Height());
+  suffix += ')';
+  return suffix;
 }
 
 // ---------------------------------------------------------------- values

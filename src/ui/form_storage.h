@@ -31,9 +31,13 @@ struct StoredProperty {
 class FormStorage {
  public:
   FormStorage(Application& app, Form& form, std::string keyPath, std::string section,
-              std::vector<StoredProperty> storedProps);
+              std::vector<StoredProperty> storedProps = {});
   FormStorage(const FormStorage&) = delete;
   FormStorage& operator=(const FormStorage&) = delete;
+
+  // For a form whose menu items are made after its storage. Each entry needs
+  // its item and the property "Checked"; std::invalid_argument otherwise.
+  void SetStoredProps(std::vector<StoredProperty> storedProps);
 
   // Run inside Restore() and Save() while the key is open.
   std::function<void()> onRestorePlacement;
@@ -51,7 +55,8 @@ class FormStorage {
   std::int32_t ReadInteger(const std::string& name, std::int32_t fallback);
   void WriteInteger(const std::string& name, std::int32_t value);
 
-  // Set by the first restore that got past the window's placement; never cleared.
+  // Set by the first restore that got past the window's placement, or that
+  // found a stored version too old to use; never cleared.
   bool Restored() const { return restored_; }
   // Set by each completed save, cleared by each restore.
   bool Saved() const { return saved_; }

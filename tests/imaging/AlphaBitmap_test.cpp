@@ -217,6 +217,9 @@ TEST(AlphaFromDifference, RefusesASmallerWhiteRenderAndChangesNothing) {
   EXPECT_THROW(AlphaFromDifference(black, Surface(4, 1)), Error);
   EXPECT_THROW(AlphaFromDifference(black, Surface(3, 2)), Error);
   EXPECT_EQ(black, before);
+  Surface empty(3, 0);
+  AlphaFromDifference(empty, Surface{});
+  EXPECT_EQ(empty.Width(), 3);
 }
 
 TEST(AlphaFromDifference, ReadsALargerWhiteRenderByItsOwnRows) {

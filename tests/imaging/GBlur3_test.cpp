@@ -152,20 +152,24 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"uniform", Grey({9, 9, 9, 9, 9, 9, 9}), Grey({9, 9, 9, 9, 9, 9, 9})}),
     [](const auto& c) { return std::string(c.param.name); });
 
-TEST(BlurLine, RoundsHalvesToEven) {
+TBlurKernel QuarterHalfQuarter() {
   TBlurKernel k;
   k.Size = 1;
   k.Weights[99] = 0.25f;
   k.Weights[100] = 0.5f;
   k.Weights[101] = 0.25f;
-  struct Case {
-    int left, centre, right, expected;
-  };
-  for (const Case c : {Case{0, 1, 0, 0}, Case{0, 3, 0, 2}, Case{0, 5, 0, 2}, Case{2, 1, 2, 2}, Case{0, 7, 0, 4},
-                       Case{1, 0, 0, 0}, Case{3, 0, 0, 1}}) {
-    const auto out = Blurred(Grey({c.left, c.centre, c.right}), k);
-    EXPECT_EQ(out[4], c.expected) << c.left << " " << c.centre << " " << c.right;
-  }
+  return k;
+}
+
+// Sums of exact halves: 0.5 -> 0, 1.5 -> 2, 2.5 -> 2, 3.5 -> 4.
+const std::vector<int> kHalvesIn = {0, 1, 0, 3, 0, 5, 0, 7, 0, 1, 0, 3};
+const std::vector<int> kHalvesOut = {0, 0, 1, 2, 2, 2, 3, 4, 2, 0, 1, 2};
+
+TEST(BlurLine, RoundsHalvesToEven) {
+  std::vector<std::uint8_t> in, out;
+  for (const int v : kHalvesIn) in.insert(in.end(), 4, static_cast<std::uint8_t>(v));
+  for (const int v : kHalvesOut) out.insert(out.end(), 4, static_cast<std::uint8_t>(v));
+  EXPECT_EQ(Blurred(in, QuarterHalfQuarter()), out);
 }
 
 TEST(BlurLine, RefusesKernelsWiderThanTheWeightTable) {
@@ -190,6 +194,11 @@ Bytes At(const Surface& s, int x, int y) {
 
 void Put(Surface& s, int x, int y, Bytes b) {
   for (int i = 0; i < 4; ++i) s.PixelAt(x, y)[i] = b[static_cast<std::size_t>(i)];
+}
+
+Bytes Same(int v) {
+  const auto b = static_cast<std::uint8_t>(v);
+  return {b, b, b, b};
 }
 
 TEST_F(GaussianBlurTest, UniformSurfacesComeOutUnchanged) {
@@ -262,6 +271,18 @@ TEST_F(GaussianBlurTest, EqualsRowsThenColumnsOfTheReferenceLine) {
     GaussianBlur(s);
     EXPECT_EQ(s, expected) << size.width << "x" << size.height;
   }
+}
+
+TEST_F(GaussianBlurTest, ColumnsRoundHalvesToEvenToo) {
+  BlurKernel = QuarterHalfQuarter();
+  // Uniform rows come through the row pass unchanged; the columns then sum halves.
+  Surface s(5, static_cast<int>(kHalvesIn.size()));
+  for (int y = 0; y < s.Height(); ++y)
+    for (int x = 0; x < 5; ++x) Put(s, x, y, Same(kHalvesIn[static_cast<std::size_t>(y)]));
+  GaussianBlur(s);
+  for (int y = 0; y < s.Height(); ++y)
+    for (int x = 0; x < 5; ++x)
+      EXPECT_EQ(At(s, x, y), Same(kHalvesOut[static_cast<std::size_t>(y)])) << x << "," << y;
 }
 
 TEST_F(GaussianBlurTest, EmptySurfacesAreLeftAlone) {

@@ -123,6 +123,34 @@ INSTANTIATE_TEST_SUITE_P(
         BlendCase{"zero_constant_alpha_draws_nothing", {1, 2, 3, 255}, {9, 9, 9, 9}, 0, {9, 9, 9, 9}}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// Wide rows go through the four-pixel path; mixed groups of opaque, empty,
+// partial and unpremultiplied pixels must give the single-pixel rule's bytes.
+TEST(AlphaBlend, WideRowsMatchTheRuleForMixedPixels) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::uint8_t>(seed >> 16);
+  };
+  Surface src(11, 5), dst(11, 5);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 11; ++x) {
+      const int kind = (x + y * 3) % 5;
+      const std::uint8_t a = kind == 0 ? 255 : kind == 1 ? 0 : next();
+      const auto colour = [&] { return kind == 4 ? next() : static_cast<std::uint8_t>(a == 0 ? 0 : next() % (a + 1)); };
+      SetPixel(src, x, y, {colour(), colour(), colour(), a});
+      SetPixel(dst, x, y, {next(), next(), next(), next()});
+    }
+  }
+  for (const int k : {255, 175, 128, 1}) {
+    Surface out = dst;
+    AlphaBlend(out, 0, 0, src, static_cast<std::uint8_t>(k));
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 11; ++x)
+        ASSERT_EQ(PixelBytes(out, x, y), ReferenceBlend(PixelBytes(src, x, y), PixelBytes(dst, x, y), k))
+            << "k=" << k << " at " << x << "," << y;
+  }
+}
+
 TEST(AlphaBlend, ClipsAtEveryEdgeAndIgnoresEmptySources) {
   Surface src(3, 3);
   for (int y = 0; y < 3; ++y)

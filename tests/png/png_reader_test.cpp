@@ -288,25 +288,29 @@ TEST_P(PngConversionTest, GivesTheExpectedRgba) {
 INSTANTIATE_TEST_SUITE_P(Png, PngConversionTest, ::testing::ValuesIn(ConversionCases()),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// Every filter type, on its own and mixed, for 1-, 3- and 8-byte pixels:
-// rows are filtered here and must come back unchanged.
+// Every filter type, on its own and mixed, for every pixel size from 1 to 8
+// bytes, on an odd number of rows, one pixel wide and wider: rows are filtered here and must come back
+// unchanged.
 struct FilterCase {
   int colorType;
   int bitDepth;
   int stride;
-  int filter;  // 5: row y uses filter y % 5
+  int filter;  // 5: a mix, see kMixedFilters
+  int width;
 };
 
 void PrintTo(const FilterCase& c, std::ostream* os) {
-  *os << "colour type " << c.colorType << ", " << c.bitDepth << " bits, filter " << c.filter;
+  *os << "colour type " << c.colorType << ", " << c.bitDepth << " bits, filter " << c.filter << ", width " << c.width;
 }
 
 class PngFilterTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(PngFilterTest, RowsComeBackUnchanged) {
   const FilterCase& c = GetParam();
-  constexpr int kWidth = 7, kHeight = 5;
-  const auto rowBytes = static_cast<std::size_t>(kWidth * c.stride);
+  // Paeth rows alone, in pairs and in a run of three, between the others.
+  constexpr int kMixedFilters[] = {4, 4, 4, 1, 4, 2, 3, 4, 4, 4, 0};
+  constexpr int kHeight = 11;
+  const auto rowBytes = static_cast<std::size_t>(c.width * c.stride);
   std::vector<Bytes> rows(kHeight, Bytes(rowBytes));
   std::uint32_t seed = 12345;
   for (Bytes& row : rows) {
@@ -317,24 +321,31 @@ TEST_P(PngFilterTest, RowsComeBackUnchanged) {
   }
   Bytes filtered;
   for (int y = 0; y < kHeight; ++y) {
-    const int type = c.filter == 5 ? y % 5 : c.filter;
+    const int type = c.filter == 5 ? kMixedFilters[y] : c.filter;
     const Bytes above = y > 0 ? rows[static_cast<std::size_t>(y - 1)] : Bytes{};
     const Bytes row = png_test::FilterRow(type, rows[static_cast<std::size_t>(y)], above, c.stride);
     filtered.insert(filtered.end(), row.begin(), row.end());
   }
-  const Bytes file = SimplePng(kWidth, kHeight, c.bitDepth, c.colorType, filtered);
+  const Bytes file = SimplePng(static_cast<std::uint32_t>(c.width), kHeight, c.bitDepth, c.colorType, filtered);
   PngImage image;
   image.LoadFromMemory(file);
   std::vector<std::uint8_t> expected;
   for (const Bytes& row : rows) {
-    for (std::size_t x = 0; x < kWidth; ++x) {
+    for (std::size_t x = 0; x < static_cast<std::size_t>(c.width); ++x) {
       const std::uint8_t* p = row.data() + x * static_cast<std::size_t>(c.stride);
-      if (c.colorType == 0) {
-        expected.insert(expected.end(), {p[0], p[0], p[0], 255});
-      } else if (c.colorType == 2) {
-        expected.insert(expected.end(), {p[0], p[1], p[2], 255});
-      } else {
-        expected.insert(expected.end(), {p[0], p[2], p[4], p[6]});
+      const std::size_t s = c.bitDepth == 16 ? 2 : 1;  // keep the high byte
+      switch (c.colorType) {
+        case 0:
+          expected.insert(expected.end(), {p[0], p[0], p[0], 255});
+          break;
+        case 2:
+          expected.insert(expected.end(), {p[0], p[s], p[2 * s], 255});
+          break;
+        case 4:
+          expected.insert(expected.end(), {p[0], p[0], p[0], p[s]});
+          break;
+        default:
+          expected.insert(expected.end(), {p[0], p[s], p[2 * s], p[3 * s]});
       }
     }
   }
@@ -343,10 +354,16 @@ TEST_P(PngFilterTest, RowsComeBackUnchanged) {
 
 std::vector<FilterCase> FilterCases() {
   std::vector<FilterCase> cases;
-  for (int filter = 0; filter <= 5; ++filter) {
-    cases.push_back({0, 8, 1, filter});
-    cases.push_back({2, 8, 3, filter});
-    cases.push_back({6, 16, 8, filter});
+  const FilterCase pixelSizes[] = {{0, 8, 1, 0, 0},  {4, 8, 2, 0, 0},  {2, 8, 3, 0, 0},
+                                   {6, 8, 4, 0, 0},  {2, 16, 6, 0, 0}, {6, 16, 8, 0, 0}};
+  for (FilterCase c : pixelSizes) {
+    for (int filter = 0; filter <= 5; ++filter) {
+      for (int width : {1, 7}) {
+        c.filter = filter;
+        c.width = width;
+        cases.push_back(c);
+      }
+    }
   }
   return cases;
 }
@@ -354,7 +371,8 @@ std::vector<FilterCase> FilterCases() {
 INSTANTIATE_TEST_SUITE_P(Png, PngFilterTest, ::testing::ValuesIn(FilterCases()), [](const auto& p) {
   const FilterCase& c = p.param;
   return "Type" + std::to_string(c.colorType) + "Depth" + std::to_string(c.bitDepth) +
-         (c.filter == 5 ? std::string("MixedFilters") : "Filter" + std::to_string(c.filter));
+         (c.filter == 5 ? std::string("MixedFilters") : "Filter" + std::to_string(c.filter)) + "Width" +
+         std::to_string(c.width);
 });
 
 TEST(PngImageTest, AlphaScanlineOnlyForAlphaChannels) {

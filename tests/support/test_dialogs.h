@@ -20,7 +20,8 @@ struct ShownMessageBox {
 
 // Modal boxes. A message box is recorded, then the WhileOpen hook runs
 // inside it, standing for its nested loop (a test advances virtual time
-// there to let ticks go on); the box closes when the hook returns.
+// there to let ticks go on); the box closes when the hook returns. The font
+// dialog answers at once from its script and runs no hook.
 class TestDialogs : public platform::Dialogs {
  public:
   TestDialogs();

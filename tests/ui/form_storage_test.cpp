@@ -737,6 +737,14 @@ TEST(FormStorageSetupTest, RefusesPropertiesMenuItemsDoNotStore) {
   MenuItem item{"OnTop1", "Always On Top"};
   EXPECT_THROW(FormStorage(app, form, kKeyPath, "MainForm", {{&item, "Caption"}}), std::invalid_argument);
   EXPECT_THROW(FormStorage(app, form, kKeyPath, "MainForm", {{nullptr, "Checked"}}), std::invalid_argument);
+
+  // A refused list leaves the one the storage had.
+  FormStorage storage(app, form, kKeyPath, "MainForm");
+  storage.SetStoredProps({{&item, "Checked"}});
+  EXPECT_THROW(storage.SetStoredProps({{&item, "Visible"}}), std::invalid_argument);
+  form.Show();
+  storage.Save();
+  EXPECT_EQ(platform.Registry().GetString(kSection, "OnTop1_Checked"), "False");
   form.Destroy();
 }
 

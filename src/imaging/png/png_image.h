@@ -27,9 +27,21 @@ enum class PngColorType : std::uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGre
 //   file's full depth (16 bits included) before any reduction; only its low
 //   bit-depth bits count. Matching pixels get alpha 0, all others 255.
 // - Palette alpha comes from the transparency chunk; entries beyond its end
-//   are opaque. A pixel index beyond the palette's end is opaque black.
+//   are opaque. A pixel index beyond the palette's end is opaque black (as
+//   libpng 1.6 draws it). A palette longer than the bit depth can index is
+//   accepted.
 // - Gamma, colour profiles and the other ancillary chunks are ignored: no
 //   colour management.
+//
+// Refused, with an error naming the fault: a bad CRC in any chunk, an
+// unknown critical chunk, IHDR not first, a palette image without PLTE, PLTE
+// in a grey image, a tRNS chunk longer than the palette or in an image with an
+// alpha channel, PLTE or tRNS after the image data, IDAT chunks not in one
+// run, a missing IEND, image data that inflates to fewer or more bytes than
+// the header implies, an unknown filter type, and pictures wider or taller
+// than 16384 pixels or needing more than 256 MiB decoded (checked before
+// anything is allocated for them). Bytes after IEND, or after the end of the
+// compressed stream, are ignored.
 class PngImage {
  public:
   PngImage() = default;

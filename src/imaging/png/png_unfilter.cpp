@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "imaging/png/png_paeth_simd.h"
 
 namespace pinewick::png_internal {
 namespace {
@@ -14,9 +15,17 @@ using Byte = std::uint8_t;
 // The stride is a template argument, and Sub, Average and Paeth carry each
 // channel's left (and upper-left) byte in locals: every channel is its own
 // dependency chain, kept in registers rather than reloaded from the row.
+// Rows hold whole pixels, so n is a multiple of Stride.
 template <std::size_t Stride>
 void UnfilterSub(Byte* row, std::size_t n) {
-  for (std::size_t i = Stride; i < n; ++i) row[i] = static_cast<Byte>(row[i] + row[i - Stride]);
+  std::array<Byte, Stride> left{};
+  for (std::size_t i = 0; i + Stride <= n; i += Stride) {
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < Stride; ++k) {
+      left[k] = static_cast<Byte>(row[i + k] + left[k]);
+      row[i + k] = left[k];
+    }
+  }
 }
 
 void UnfilterUp(Byte* row, const Byte* prior, std::size_t n) {
@@ -26,8 +35,8 @@ void UnfilterUp(Byte* row, const Byte* prior, std::size_t n) {
 template <std::size_t Stride>
 void UnfilterAverage(Byte* row, const Byte* prior, std::size_t n) {
   std::array<unsigned, Stride> left{};
-  std::size_t i = 0;
-  for (; i + Stride <= n; i += Stride) {
+  for (std::size_t i = 0; i + Stride <= n; i += Stride) {
+#pragma GCC unroll 8
     for (std::size_t k = 0; k < Stride; ++k) {
       left[k] = static_cast<Byte>(row[i + k] + ((left[k] + prior[i + k]) >> 1));
       row[i + k] = static_cast<Byte>(left[k]);
@@ -58,8 +67,8 @@ template <std::size_t Stride>
 void UnfilterPaeth(Byte* row, const Byte* prior, std::size_t n) {
   std::array<int, Stride> left{};
   std::array<int, Stride> upLeft{};
-  std::size_t i = 0;
-  for (; i + Stride <= n; i += Stride) {
+  for (std::size_t i = 0; i + Stride <= n; i += Stride) {
+#pragma GCC unroll 8
     for (std::size_t k = 0; k < Stride; ++k) {
       const int up = prior[i + k];
       left[k] = static_cast<Byte>(row[i + k] + PaethPredictor(left[k], up, upLeft[k]));
@@ -78,11 +87,11 @@ void UnfilterPaeth(Byte* row, const Byte* prior, std::size_t n) {
 template <std::size_t Stride>
 void UnfilterPass(Byte* data, const PassLayout& pass, int passIndex, bool interlaced) {
   const std::size_t n = pass.rowBytes;
+  const auto rowAt = [&](int y) { return data + pass.offset + static_cast<std::size_t>(y) * (n + 1) + 1; };
   const Byte* prior = nullptr;  // the row above; none for the first
   for (int y = 0; y < pass.height; ++y) {
-    Byte* filter = data + pass.offset + static_cast<std::size_t>(y) * (n + 1);
-    Byte* row = filter + 1;
-    switch (*filter) {
+    Byte* row = rowAt(y);
+    switch (row[-1]) {
       case 0:
         break;
       case 1:
@@ -100,14 +109,29 @@ void UnfilterPass(Byte* data, const PassLayout& pass, int passIndex, bool interl
         break;
       case 4:
         // With no row above, Paeth always picks the left neighbour.
-        if (prior != nullptr) {
-          UnfilterPaeth<Stride>(row, prior, n);
-        } else {
+        if (prior == nullptr) {
           UnfilterSub<Stride>(row, n);
+          break;
         }
+#if PINEWICK_PNG_SIMD_PAETH
+        if constexpr (Stride == 3 || Stride == 4) {
+          if (y + 1 < pass.height && rowAt(y + 1)[-1] == 4) {
+            Byte* next = rowAt(y + 1);
+            UnfilterPaethPairSimd<Stride>(row, prior, next, n);
+            prior = next;
+            ++y;
+            continue;
+          }
+        }
+        if constexpr (Stride >= 3) {
+          UnfilterPaethSimd<Stride>(row, prior, n);
+          break;
+        }
+#endif
+        UnfilterPaeth<Stride>(row, prior, n);
         break;
       default:
-        FailFilter(*filter, y, passIndex, interlaced);
+        FailFilter(row[-1], y, passIndex, interlaced);
     }
     prior = row;
   }
