@@ -180,6 +180,7 @@ enum class RegType { kNone, kString, kExpandString, kDword, kBinary, kOther };
 struct RegValue {
   RegType type = RegType::kNone;
   std::vector<std::uint8_t> data;  // raw bytes as stored; strings without their terminator
+  friend bool operator==(const RegValue&, const RegValue&) = default;
 };
 
 using RegKey = int;  // 0 is no key
@@ -269,7 +270,7 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
   // Modal, one "OK" button; timers and clicks go on in its nested loop.
-  virtual void MessageBox(const std::string& caption, const std::string& text, BoxIcon icon) = 0;
+  virtual void ShowMessage(const std::string& caption, const std::string& text, BoxIcon icon) = 0;
   // Modal font chooser with colour, underline and strike-out; false when cancelled.
   virtual bool ChooseFont(Font& font) = 0;
   // The system message table's text for an error code.

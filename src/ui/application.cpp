@@ -22,8 +22,8 @@ std::string WithFullStop(std::string text) {
   return text;
 }
 
-void Application::MessageBox(const std::string& text) {
-  platform_.dialogs.MessageBox(title_, text, platform::BoxIcon::kNone);
+void Application::ShowMessage(const std::string& text) {
+  platform_.dialogs.ShowMessage(title_, text, platform::BoxIcon::kNone);
 }
 
 std::string Application::SystemErrorMessage(std::uint32_t code) {
@@ -31,7 +31,7 @@ std::string Application::SystemErrorMessage(std::uint32_t code) {
 }
 
 void Application::ShowException(const std::exception& error) {
-  platform_.dialogs.MessageBox(title_, WithFullStop(error.what()), platform::BoxIcon::kStop);
+  platform_.dialogs.ShowMessage(title_, WithFullStop(error.what()), platform::BoxIcon::kStop);
 }
 
 void Application::Terminate() {
@@ -49,7 +49,7 @@ void Application::ReportSafely(const std::exception& error) noexcept {
 
 void Application::ReportUnknownSafely() noexcept {
   try {
-    platform_.dialogs.MessageBox(title_, "Unknown error.", platform::BoxIcon::kStop);
+    platform_.dialogs.ShowMessage(title_, "Unknown error.", platform::BoxIcon::kStop);
   } catch (...) {
   }
 }

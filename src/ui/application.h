@@ -31,10 +31,10 @@ class Application {
   void SetMainForm(Form* form) { mainForm_ = form; }
 
   // The program's message box: modal, captioned with the title, one "OK".
-  void MessageBox(const std::string& text);
+  void ShowMessage(const std::string& text);
   // The system's text for an error code, as the message box shows it.
   std::string SystemErrorMessage(std::uint32_t code);
-  void ShowSystemError(std::uint32_t code) { MessageBox(SystemErrorMessage(code)); }
+  void ShowSystemError(std::uint32_t code) { ShowMessage(SystemErrorMessage(code)); }
 
   // The standard error box: stop icon, the error's text.
   void ShowException(const std::exception& error);

@@ -7,7 +7,7 @@
 #include "imaging/color.h"
 #include "imaging/png/png_image.h"
 #include "imaging/surface.h"
-#include "png/png_writer.h"
+#include "support/png_writer.h"
 
 namespace pinewick {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "base/error.h"
 #include "imaging/png/png_image.h"
-#include "png/png_writer.h"
+#include "support/png_writer.h"
 
 #if PINEWICK_HAVE_LIBPNG_ORACLE
 #include "png/libpng_oracle.h"

@@ -14,7 +14,7 @@ TestDialogs::TestDialogs()
           {1400, "Invalid window handle.\r\n"},
       } {}
 
-void TestDialogs::MessageBox(const std::string& caption, const std::string& text, platform::BoxIcon icon) {
+void TestDialogs::ShowMessage(const std::string& caption, const std::string& text, platform::BoxIcon icon) {
   boxes_.push_back({caption, text, icon});
   // The depth must come down again even when the hook throws.
   struct Nesting {

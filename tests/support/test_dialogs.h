@@ -27,7 +27,7 @@ class TestDialogs : public platform::Dialogs {
   TestDialogs();
 
   // --- platform::Dialogs
-  void MessageBox(const std::string& caption, const std::string& text, platform::BoxIcon icon) override;
+  void ShowMessage(const std::string& caption, const std::string& text, platform::BoxIcon icon) override;
   // Records the font handed in; the next scripted answer decides, and
   // without one the dialog is cancelled.
   bool ChooseFont(platform::Font& font) override;

@@ -69,7 +69,7 @@ TEST(TestLoop, NestedAdvanceInsideATickFiresOnceAndTheOuterAdvanceGoesOn) {
   std::vector<Tick> fired;
   loop.StartTimer(100, [&] {
     fired.push_back({0, loop.ElapsedMs()});
-    if (loop.ElapsedMs() == 200) p.Dialogs().MessageBox("Pinewick", "boom", platform::BoxIcon::kStop);
+    if (loop.ElapsedMs() == 200) p.Dialogs().ShowMessage("Pinewick", "boom", platform::BoxIcon::kStop);
   });
   loop.StartTimer(30, [&] { fired.push_back({1, loop.ElapsedMs()}); });
   int depthSeen = 0;

@@ -58,6 +58,9 @@ void PngImage::LoadFromFile(const std::string& path) {
     bytes = ReadWholeFile(path);
   } catch (const std::bad_alloc&) {
     throw Error("not enough memory to read " + Quoted(path));
+  } catch (const std::system_error& e) {
+    // A name that is not valid UTF-8 cannot become a Windows path.
+    throw Error("cannot open " + Quoted(path) + ": " + e.what());
   }
   try {
     LoadFromMemory(bytes);

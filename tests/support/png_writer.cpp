@@ -1,4 +1,4 @@
-#include "png/png_writer.h"
+#include "support/png_writer.h"
 
 #include <zlib.h>
 

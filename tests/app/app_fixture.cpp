@@ -1,0 +1,57 @@
+#include "app/app_fixture.h"
+
+#include "support/png_writer.h"
+
+namespace pinewick::testing {
+
+std::vector<std::uint8_t> MakeRgbaPng(int width, int height, const std::function<Rgba(int, int)>& pixel) {
+  std::vector<std::uint8_t> rows;
+  for (int y = 0; y < height; ++y) {
+    rows.push_back(0);  // filter: none
+    for (int x = 0; x < width; ++x) {
+      const Rgba p = pixel(x, y);
+      rows.insert(rows.end(), p.begin(), p.end());
+    }
+  }
+  return png_test::SimplePng(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 8, 6, rows);
+}
+
+std::vector<std::uint8_t> MakeOpaquePng(int width, int height, Rgba colour) {
+  return MakeRgbaPng(width, height, [colour](int, int) { return colour; });
+}
+
+AppTest::AppTest() {
+  os.Loop().SetNow({2026, 12, 15, 10, 20, 30, 0});
+  os.AddSkin("snow", MakeOpaquePng(200, 300, {240, 250, 255, 255}));
+  os.AddSkin("white", MakeOpaquePng(120, 160, {255, 255, 255, 255}));
+  os.Files().AddFile(os.Files().ExecutableFolder() + "star.png", MakeRgbaPng(20, 20, [](int x, int y) {
+                       const bool cross = x == 10 || y == 10;
+                       return Rgba{255, 255, 200, static_cast<std::uint8_t>(cross ? 255 : 0)};
+                     }));
+  os.AddSound("JingleBells", 6000);
+}
+
+void AppTest::Start() {
+  program_ = std::make_unique<Program>(os.Table());
+  program_->Start();
+}
+
+void AppTest::Finish() { program_->Finish(); }
+
+void AppTest::ChooseFromTrayMenu(std::vector<std::string> path) {
+  os.Menus().ChooseNext(std::move(path));
+  os.Tray().RightClick({500, 700});
+}
+
+std::string AppTest::RegistryText(const std::string& valueName) {
+  const auto value = os.Registry().GetString(kSettingsKey, valueName);
+  return value ? *value : "<missing>";
+}
+
+std::vector<std::string> AppTest::MessageTexts() {
+  std::vector<std::string> texts;
+  for (const auto& box : os.Dialogs().Boxes()) texts.push_back(box.text);
+  return texts;
+}
+
+}  // namespace pinewick::testing
