@@ -23,10 +23,14 @@ void TfrmOrvelCountdownClock::FormStorage1RestorePlacement() {
   OnDrawWidget();
   chbStartupClick();
 
+  // One property at a time: a value that cannot be read keeps those before it.
   platform::Font font = Font();
   font.name = FormStorage1.ReadString("FontName", kDefaultFontName);
+  SetFont(font);
   font.size = FormStorage1.ReadInteger("FontSize", kDefaultFontSize);
+  SetFont(font);
   font.color = static_cast<Color>(FormStorage1.ReadInteger("FontColor", kDefaultFontColor));
+  SetFont(font);
   font.style = static_cast<unsigned>(FormStorage1.ReadInteger("FontStyle", kDefaultFontStyle)) & kStyleBits;
   SetFont(font);
 

@@ -20,6 +20,37 @@ std::vector<std::uint8_t> MakeOpaquePng(int width, int height, Rgba colour) {
   return MakeRgbaPng(width, height, [colour](int, int) { return colour; });
 }
 
+Bgra PixelOf(const Surface& picture, int x, int y) {
+  const std::uint8_t* p = picture.PixelAt(x, y);
+  return {p[kBlue], p[kGreen], p[kRed], p[kAlpha]};
+}
+
+::testing::AssertionResult RegionIs(const Surface& picture, platform::Rect area,
+                                    const std::function<Bgra(int, int)>& expected) {
+  if (area.left < 0 || area.top < 0 || area.right > picture.Width() || area.bottom > picture.Height()) {
+    return ::testing::AssertionFailure() << "area (" << area.left << ", " << area.top << ")-(" << area.right << ", "
+                                         << area.bottom << ") outside a picture of " << picture.Width() << " x "
+                                         << picture.Height();
+  }
+  int differing = 0;
+  std::string first;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      const Bgra actual = PixelOf(picture, x, y);
+      const Bgra wanted = expected(x, y);
+      if (actual == wanted) continue;
+      if (differing++ == 0) {
+        first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(actual[0]) + "," +
+                std::to_string(actual[1]) + "," + std::to_string(actual[2]) + "," + std::to_string(actual[3]) +
+                ", expected " + std::to_string(wanted[0]) + "," + std::to_string(wanted[1]) + "," +
+                std::to_string(wanted[2]) + "," + std::to_string(wanted[3]);
+      }
+    }
+  }
+  if (differing == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differing << " pixels differ; first " << first;
+}
+
 AppTest::AppTest() {
   os.Loop().SetNow({2026, 12, 15, 10, 20, 30, 0});
   os.AddSkin("snow", MakeOpaquePng(200, 300, {240, 250, 255, 255}));
@@ -52,6 +83,11 @@ std::vector<std::string> AppTest::MessageTexts() {
   std::vector<std::string> texts;
   for (const auto& box : os.Dialogs().Boxes()) texts.push_back(box.text);
   return texts;
+}
+
+void AppTest::ExpectNoOpenRegistryKeys() {
+  EXPECT_EQ(os.Registry().OpenHandleCount(), 0) << "registry keys left open";
+  EXPECT_EQ(os.Registry().BadCloseCount(), 0) << "registry keys closed twice or never opened";
 }
 
 }  // namespace pinewick::testing

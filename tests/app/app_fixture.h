@@ -21,6 +21,14 @@ std::vector<std::uint8_t> MakeRgbaPng(int width, int height, const std::function
 // One colour everywhere, fully opaque.
 std::vector<std::uint8_t> MakeOpaquePng(int width, int height, Rgba colour);
 
+// One pixel of a surface in its byte order: blue, green, red, alpha.
+using Bgra = std::array<std::uint8_t, 4>;
+Bgra PixelOf(const Surface& picture, int x, int y);
+// Every pixel of `area` (which must lie inside the picture) against
+// expected(x, y); the failure names the first pixel that differs and counts them.
+::testing::AssertionResult RegionIs(const Surface& picture, platform::Rect area,
+                                    const std::function<Bgra(int, int)>& expected);
+
 // The whole program on the test platform: the files beside the executable
 // (skins "snow" 200 x 300 and "white" 120 x 160, a 20 x 20 star, the sound
 // "JingleBells" of 6 s), the clock on 15 December 2026 at 10:20:30.
@@ -32,6 +40,8 @@ class AppTest : public ::testing::Test {
   void Start();
   // The message loop's end: the window is destroyed, the icon removed.
   void Finish();
+  // True once Start() has run.
+  bool Started() const { return program_ != nullptr; }
   TfrmOrvelCountdownClock& W() { return *program_->MainWindow(); }
   Program& P() { return *program_; }
 
@@ -42,6 +52,8 @@ class AppTest : public ::testing::Test {
 
   std::string RegistryText(const std::string& valueName);
   std::vector<std::string> MessageTexts();
+  // Every registry key the program opened has been closed, each exactly once.
+  void ExpectNoOpenRegistryKeys();
 
   static constexpr const char* kSettingsKey = "Software\\Quillmark\\Pinewick\\MainForm";
   static constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
