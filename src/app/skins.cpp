@@ -46,6 +46,12 @@ void TfrmOrvelCountdownClock::LoadSkin(const std::string& name) {
   if (!IsPlainFileName(sSkinName) || !Os().files.Exists(path)) {
     sSkinName = kFallbackSkin;
     path = folder + kFallbackSkin + ".png";
+    if (!Os().files.Exists(path)) {
+      // Nothing left to fall back on: say so once and go on without a skin,
+      // so that the caption still counts down.
+      App().ShowException(Error("cannot open \"" + path + "\": file not found"));
+      return;
+    }
   }
   LoadPicture(Os().files, *pngSkin, path);
   auto surface = std::make_unique<Surface>();

@@ -239,6 +239,7 @@ class Files {
  public:
   virtual ~Files() = default;
   virtual std::string ExecutablePath() = 0;
+  // A file, not a folder, is at `path`.
   virtual bool Exists(const std::string& path) = 0;
   // Entries of `folder` whose extension matches `extension` (".png") in any case,
   // in the file system's order; a missing folder lists nothing.

@@ -228,6 +228,41 @@ TEST_F(AppSkins, WhiteMissingTooReportsOnceAndShowsTheCaptionAlone) {
   ExpectCaptionAlone();
 }
 
+// No skin file at all: creation must not stop at the skin, or the refresh
+// timer and the star would never come.
+TEST_F(AppSkins, NoSkinsAtAllStillCountsDown) {
+  os.Files().Remove(os.SkinPath("snow"));
+  os.Files().Remove(os.SkinPath("white"));
+  Start();
+
+  // Once at creation, once at the first show's restore; nothing more.
+  ASSERT_EQ(os.Dialogs().Boxes().size(), 2u);
+  for (const ShownMessageBox& box : os.Dialogs().Boxes()) {
+    EXPECT_EQ(box.icon, platform::BoxIcon::kStop);
+    EXPECT_NE(box.text.find(os.SkinPath("white")), std::string::npos) << box.text;
+  }
+  EXPECT_TRUE(W().tmrRefresh.Enabled());
+  EXPECT_FALSE(W().bmpStar.Empty());
+  EXPECT_EQ(W().bmpSkin, nullptr);
+
+  const std::size_t framesBefore = os.Window().FrameCount();
+  Advance(1000);
+  EXPECT_GT(os.Window().FrameCount(), framesBefore);
+  EXPECT_EQ(os.Dialogs().Boxes().size(), 2u);
+  ExpectCaptionAlone();
+}
+
+// A folder that happens to carry a skin's file name is not a skin.
+TEST_F(AppSkins, FolderNamedLikeASkinFallsBackToWhite) {
+  os.Files().AddFolder(os.SkinPath("old"));
+  os.Registry().SetString(kSettingsKey, "sSkinName", "old");
+  Start();
+  EXPECT_EQ(W().sSkinName, "white");
+  ASSERT_NE(W().bmpSkin, nullptr);
+  EXPECT_EQ(W().bmpSkin->Width(), 120);
+  EXPECT_TRUE(os.Dialogs().Boxes().empty());
+}
+
 struct BrokenSkinCase {
   const char* what;
   std::vector<std::uint8_t> bytes;

@@ -34,7 +34,10 @@ TestFiles::Entry* TestFiles::Find(const std::string& path) {
   return it == entries_.end() ? nullptr : &*it;
 }
 
-bool TestFiles::Exists(const std::string& path) { return Find(path) != nullptr; }
+bool TestFiles::Exists(const std::string& path) {
+  Entry* entry = Find(path);
+  return entry != nullptr && !entry->directory;
+}
 
 std::vector<platform::FileEntry> TestFiles::List(const std::string& folder, const std::string& extension) {
   const std::string folderKey = LowerAscii(Normalised(folder));

@@ -377,7 +377,10 @@ TEST(TestFiles, ListsAFolderInOrderOfAdditionByExtensionInAnyCase) {
   EXPECT_TRUE(listed[1].directory);
   EXPECT_EQ(listed[2].name, "snow.png");
   EXPECT_TRUE(listed[2].hidden);
-  EXPECT_TRUE(files.Exists("c:/program files/pinewick/SKINS"));
+  // Paths match in any case and with either slash; folders are not files.
+  EXPECT_TRUE(files.Exists("c:/program files/pinewick/SKINS/white.png"));
+  EXPECT_FALSE(files.Exists("c:/program files/pinewick/SKINS"));
+  EXPECT_FALSE(files.Exists(skins + "\\old.png"));
   EXPECT_EQ(files.Read(skins + "\\white.png"), std::vector<std::uint8_t>{1});
   EXPECT_FALSE(files.Read(skins + "\\snow.png").has_value());
   EXPECT_FALSE(files.Read(skins).has_value());
