@@ -20,11 +20,6 @@ std::vector<std::uint8_t> MakeOpaquePng(int width, int height, Rgba colour) {
   return MakeRgbaPng(width, height, [colour](int, int) { return colour; });
 }
 
-Bgra PixelOf(const Surface& picture, int x, int y) {
-  const std::uint8_t* p = picture.PixelAt(x, y);
-  return {p[kBlue], p[kGreen], p[kRed], p[kAlpha]};
-}
-
 ::testing::AssertionResult RegionIs(const Surface& picture, platform::Rect area,
                                     const std::function<Bgra(int, int)>& expected) {
   if (area.left < 0 || area.top < 0 || area.right > picture.Width() || area.bottom > picture.Height()) {

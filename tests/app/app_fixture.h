@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "support/pixels.h"
 #include "support/test_platform.h"
 
 namespace pinewick::testing {
@@ -21,9 +22,6 @@ std::vector<std::uint8_t> MakeRgbaPng(int width, int height, const std::function
 // One colour everywhere, fully opaque.
 std::vector<std::uint8_t> MakeOpaquePng(int width, int height, Rgba colour);
 
-// One pixel of a surface in its byte order: blue, green, red, alpha.
-using Bgra = std::array<std::uint8_t, 4>;
-Bgra PixelOf(const Surface& picture, int x, int y);
 // Every pixel of `area` (which must lie inside the picture) against
 // expected(x, y); the failure names the first pixel that differs and counts them.
 ::testing::AssertionResult RegionIs(const Surface& picture, platform::Rect area,

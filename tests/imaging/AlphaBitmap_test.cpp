@@ -8,25 +8,19 @@
 #include <vector>
 
 #include "base/error.h"
+#include "support/pixels.h"
 #include "imaging/png/png_image.h"
 
 namespace pinewick {
 namespace {
 
-using Bytes = std::array<std::uint8_t, 4>;
-
-Bytes At(const Surface& s, int x, int y) {
-  const std::uint8_t* p = s.PixelAt(x, y);
-  return {p[0], p[1], p[2], p[3]};
-}
-
-void Put(Surface& s, int x, int y, Bytes b) {
-  for (int i = 0; i < 4; ++i) s.PixelAt(x, y)[i] = b[static_cast<std::size_t>(i)];
-}
+using Bytes = testing::Bgra;
+using testing::PixelOf;
+using testing::SetPixel;
 
 Surface OnePixel(Bytes b) {
   Surface s(1, 1);
-  Put(s, 0, 0, b);
+  SetPixel(s, 0, 0, b);
   return s;
 }
 
@@ -94,11 +88,11 @@ TEST(IsOpaqueAt, OpaqueMeansAlphaAbove155AndNothingOutside) {
     bool opaque;
   };
   for (const Case c : {Case{0, false}, Case{155, false}, Case{156, true}, Case{255, true}}) {
-    Put(s, 2, 1, {0, 0, 0, c.alpha});
+    SetPixel(s, 2, 1, {0, 0, 0, c.alpha});
     EXPECT_EQ(IsOpaqueAt(s, 2, 1), c.opaque) << int{c.alpha};
   }
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 4; ++x) Put(s, x, y, {255, 255, 255, 255});
+    for (int x = 0; x < 4; ++x) SetPixel(s, x, y, {255, 255, 255, 255});
   for (const auto& [x, y] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{4, 0}, std::pair{0, 3}, std::pair{-5, 99}}) {
     EXPECT_FALSE(IsOpaqueAt(s, x, y)) << x << "," << y;
   }
@@ -121,8 +115,8 @@ TEST_P(TransferAlphaCases, PremultipliesRoundingDown) {
   Surface target = OnePixel(c.target);
   const Surface mask = OnePixel({9, 8, 7, c.maskAlpha});
   TransferAlpha(target, mask);
-  EXPECT_EQ(At(target, 0, 0), c.expected);
-  EXPECT_EQ(At(mask, 0, 0), (Bytes{9, 8, 7, c.maskAlpha}));
+  EXPECT_EQ(PixelOf(target, 0, 0), c.expected);
+  EXPECT_EQ(PixelOf(mask, 0, 0), (Bytes{9, 8, 7, c.maskAlpha}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,15 +133,15 @@ TEST(TransferAlpha, EveryColourAtEveryAlphaRoundsDown) {
   Surface target(256, 256), mask(256, 256);
   for (int a = 0; a < 256; ++a) {
     for (int c = 0; c < 256; ++c) {
-      Put(target, c, a, {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(255 - c), static_cast<std::uint8_t>(c), 0});
-      Put(mask, c, a, {0, 0, 0, static_cast<std::uint8_t>(a)});
+      SetPixel(target, c, a, {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(255 - c), static_cast<std::uint8_t>(c), 0});
+      SetPixel(mask, c, a, {0, 0, 0, static_cast<std::uint8_t>(a)});
     }
   }
   TransferAlpha(target, mask);
   for (int a = 0; a < 256; ++a) {
     for (int c = 0; c < 256; ++c) {
       const auto down = [a](int v) { return static_cast<std::uint8_t>(v * a / 255); };
-      ASSERT_EQ(At(target, c, a), (Bytes{down(c), down(255 - c), down(c), static_cast<std::uint8_t>(a)}))
+      ASSERT_EQ(PixelOf(target, c, a), (Bytes{down(c), down(255 - c), down(c), static_cast<std::uint8_t>(a)}))
           << c << " at " << a;
     }
   }
@@ -156,14 +150,14 @@ TEST(TransferAlpha, EveryColourAtEveryAlphaRoundsDown) {
 TEST(TransferAlpha, ReadsALargerMaskByItsOwnRows) {
   Surface target(2, 2), mask(5, 3);
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 2; ++x) Put(target, x, y, {255, 255, 255, 0});
+    for (int x = 0; x < 2; ++x) SetPixel(target, x, y, {255, 255, 255, 0});
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 5; ++x) Put(mask, x, y, {0, 0, 0, static_cast<std::uint8_t>(10 * y + x)});
+    for (int x = 0; x < 5; ++x) SetPixel(mask, x, y, {0, 0, 0, static_cast<std::uint8_t>(10 * y + x)});
   TransferAlpha(target, mask);
-  EXPECT_EQ(At(target, 0, 0), (Bytes{0, 0, 0, 0}));
-  EXPECT_EQ(At(target, 1, 0), (Bytes{1, 1, 1, 1}));
-  EXPECT_EQ(At(target, 0, 1), (Bytes{10, 10, 10, 10}));
-  EXPECT_EQ(At(target, 1, 1), (Bytes{11, 11, 11, 11}));
+  EXPECT_EQ(PixelOf(target, 0, 0), (Bytes{0, 0, 0, 0}));
+  EXPECT_EQ(PixelOf(target, 1, 0), (Bytes{1, 1, 1, 1}));
+  EXPECT_EQ(PixelOf(target, 0, 1), (Bytes{10, 10, 10, 10}));
+  EXPECT_EQ(PixelOf(target, 1, 1), (Bytes{11, 11, 11, 11}));
 }
 
 TEST(TransferAlpha, RefusesASmallerMaskAndChangesNothing) {
@@ -195,8 +189,8 @@ TEST_P(AlphaFromDifferenceCases, SetsOnlyTheAlphaOfTheBlackRender) {
   Surface black = OnePixel(c.onBlack);
   const Surface white = OnePixel(c.onWhite);
   AlphaFromDifference(black, white);
-  EXPECT_EQ(At(black, 0, 0), (Bytes{c.onBlack[0], c.onBlack[1], c.onBlack[2], c.alpha}));
-  EXPECT_EQ(At(white, 0, 0), c.onWhite);
+  EXPECT_EQ(PixelOf(black, 0, 0), (Bytes{c.onBlack[0], c.onBlack[1], c.onBlack[2], c.alpha}));
+  EXPECT_EQ(PixelOf(white, 0, 0), c.onWhite);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,12 +219,12 @@ TEST(AlphaFromDifference, RefusesASmallerWhiteRenderAndChangesNothing) {
 TEST(AlphaFromDifference, ReadsALargerWhiteRenderByItsOwnRows) {
   Surface black(2, 2), white(3, 2);
   white.Fill(kWhite);
-  Put(white, 1, 1, {0, 0, 0, 0});  // same as black there: full cover
+  SetPixel(white, 1, 1, {0, 0, 0, 0});  // same as black there: full cover
   AlphaFromDifference(black, white);
-  EXPECT_EQ(At(black, 0, 0)[3], 0);
-  EXPECT_EQ(At(black, 1, 0)[3], 0);
-  EXPECT_EQ(At(black, 0, 1)[3], 0);
-  EXPECT_EQ(At(black, 1, 1)[3], 255);
+  EXPECT_EQ(PixelOf(black, 0, 0)[3], 0);
+  EXPECT_EQ(PixelOf(black, 1, 0)[3], 0);
+  EXPECT_EQ(PixelOf(black, 0, 1)[3], 0);
+  EXPECT_EQ(PixelOf(black, 1, 1)[3], 255);
 }
 
 // ---------------------------------------------------------------- ImportPngAlpha
@@ -289,7 +283,7 @@ TEST(ImportPngAlpha, TakesThePngAlphaAndPremultipliesTheSurfaceColours) {
     // A larger surface: the PNG covers only its own corner.
     Surface surface(4, 3);
     for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 4; ++x) Put(surface, x, y, {200, 255, 17, 33});
+      for (int x = 0; x < 4; ++x) SetPixel(surface, x, y, {200, 255, 17, 33});
     ImportPngAlpha(surface, png);
     for (int y = 0; y < 3; ++y) {
       for (int x = 0; x < 4; ++x) {
@@ -299,12 +293,12 @@ TEST(ImportPngAlpha, TakesThePngAlphaAndPremultipliesTheSurfaceColours) {
           expected = {static_cast<std::uint8_t>(200 * a / 255), static_cast<std::uint8_t>(a),
                       static_cast<std::uint8_t>(17 * a / 255), static_cast<std::uint8_t>(a)};
         }
-        EXPECT_EQ(At(surface, x, y), expected) << "type " << type << " at " << x << "," << y;
+        EXPECT_EQ(PixelOf(surface, x, y), expected) << "type " << type << " at " << x << "," << y;
       }
     }
     // Spot values: 200 at alpha 100 rounds down to 78, 255 at 128 to 128.
-    EXPECT_EQ(At(surface, 2, 0)[0], 78);
-    EXPECT_EQ(At(surface, 0, 1)[1], 128);
+    EXPECT_EQ(PixelOf(surface, 2, 0)[0], 78);
+    EXPECT_EQ(PixelOf(surface, 0, 1)[1], 128);
   }
 }
 

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "base/error.h"
+#include "support/pixels.h"
 
 namespace pinewick {
 namespace {
 
-using Bytes = std::array<std::uint8_t, 4>;
+using Bytes = testing::Bgra;
 
 float Weight(const TBlurKernel& k, int n) { return k.Weights[static_cast<std::size_t>(n + kBlurKernelCentre)]; }
 
@@ -187,14 +188,8 @@ class GaussianBlurTest : public ::testing::Test {
   void SetUp() override { BuildBlurKernel(BlurKernel, 1.0, 255.0, 1.0); }
 };
 
-Bytes At(const Surface& s, int x, int y) {
-  const std::uint8_t* p = s.PixelAt(x, y);
-  return {p[0], p[1], p[2], p[3]};
-}
-
-void Put(Surface& s, int x, int y, Bytes b) {
-  for (int i = 0; i < 4; ++i) s.PixelAt(x, y)[i] = b[static_cast<std::size_t>(i)];
-}
+using testing::PixelOf;
+using testing::SetPixel;
 
 Bytes Same(int v) {
   const auto b = static_cast<std::uint8_t>(v);
@@ -210,7 +205,7 @@ TEST_F(GaussianBlurTest, UniformSurfacesComeOutUnchanged) {
                        Case{17, 2, {0, 0, 0, 175}}, Case{5, 5, {200, 10, 99, 0}}}) {
     Surface s(c.width, c.height);
     for (int y = 0; y < c.height; ++y)
-      for (int x = 0; x < c.width; ++x) Put(s, x, y, c.pixel);
+      for (int x = 0; x < c.width; ++x) SetPixel(s, x, y, c.pixel);
     const Surface before = s;
     GaussianBlur(s);
     EXPECT_EQ(s, before) << c.width << "x" << c.height;
@@ -231,7 +226,7 @@ TEST_F(GaussianBlurTest, SingleOpaquePixelSpreadsIntoTheRoundedProductPatch) {
                        Case{"colour_only", {255, 0, 255, 0}}}) {
     Surface s(11, 9);
     s.Fill(kBlack);
-    Put(s, 5, 4, c.pixel);
+    SetPixel(s, 5, 4, c.pixel);
     GaussianBlur(s);
     for (int y = 0; y < 9; ++y) {
       for (int x = 0; x < 11; ++x) {
@@ -240,7 +235,7 @@ TEST_F(GaussianBlurTest, SingleOpaquePixelSpreadsIntoTheRoundedProductPatch) {
         const int v = inPatch ? kSpread[dy + 2][dx + 2] : 0;
         Bytes expected{};
         for (std::size_t i = 0; i < 4; ++i) expected[i] = c.pixel[i] == 255 ? static_cast<std::uint8_t>(v) : 0;
-        ASSERT_EQ(At(s, x, y), expected) << c.name << " at " << x << "," << y;
+        ASSERT_EQ(PixelOf(s, x, y), expected) << c.name << " at " << x << "," << y;
       }
     }
   }
@@ -278,11 +273,11 @@ TEST_F(GaussianBlurTest, ColumnsRoundHalvesToEvenToo) {
   // Uniform rows come through the row pass unchanged; the columns then sum halves.
   Surface s(5, static_cast<int>(kHalvesIn.size()));
   for (int y = 0; y < s.Height(); ++y)
-    for (int x = 0; x < 5; ++x) Put(s, x, y, Same(kHalvesIn[static_cast<std::size_t>(y)]));
+    for (int x = 0; x < 5; ++x) SetPixel(s, x, y, Same(kHalvesIn[static_cast<std::size_t>(y)]));
   GaussianBlur(s);
   for (int y = 0; y < s.Height(); ++y)
     for (int x = 0; x < 5; ++x)
-      EXPECT_EQ(At(s, x, y), Same(kHalvesOut[static_cast<std::size_t>(y)])) << x << "," << y;
+      EXPECT_EQ(PixelOf(s, x, y), Same(kHalvesOut[static_cast<std::size_t>(y)])) << x << "," << y;
 }
 
 TEST_F(GaussianBlurTest, EmptySurfacesAreLeftAlone) {

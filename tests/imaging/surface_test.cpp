@@ -2,23 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pixels.h"
+
 #include <array>
 #include <cmath>
 
 namespace pinewick {
 namespace {
 
-using Bytes = std::array<std::uint8_t, 4>;
-
-Bytes PixelBytes(const Surface& s, int x, int y) {
-  const std::uint8_t* p = s.PixelAt(x, y);
-  return {p[0], p[1], p[2], p[3]};
-}
-
-void SetPixel(Surface& s, int x, int y, Bytes b) {
-  std::uint8_t* p = s.PixelAt(x, y);
-  for (int i = 0; i < 4; ++i) p[i] = b[static_cast<std::size_t>(i)];
-}
+using Bytes = testing::Bgra;
+using testing::PixelOf;
+using testing::SetPixel;
 
 TEST(DivideBy255Rounded, MatchesRoundedRealDivisionOverWholeRange) {
   for (std::uint32_t x = 0; x <= 255u * 255u; ++x) {
@@ -31,9 +25,9 @@ TEST(Surface, FillSetsColourAndLeavesAlphaZero) {
   Surface s(3, 2);
   s.Fill(MakeColor(10, 20, 30));
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(PixelBytes(s, x, y), (Bytes{30, 20, 10, 0}));
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(PixelOf(s, x, y), (Bytes{30, 20, 10, 0}));
   s.Fill(kBlack);
-  EXPECT_EQ(PixelBytes(s, 2, 1), (Bytes{0, 0, 0, 0}));
+  EXPECT_EQ(PixelOf(s, 2, 1), (Bytes{0, 0, 0, 0}));
 }
 
 TEST(Surface, RowsStartAtTheTopAndAreContiguous) {
@@ -70,7 +64,7 @@ TEST(AlphaBlend, EveryPremultipliedSourceOverEveryDestinationAlphaAtFullStrength
         const Bytes before{static_cast<std::uint8_t>(d), 0, 255, static_cast<std::uint8_t>(d)};
         SetPixel(dst, 0, 0, before);
         AlphaBlend(dst, 0, 0, src, 255);
-        ASSERT_EQ(PixelBytes(dst, 0, 0), ReferenceBlend(PixelBytes(src, 0, 0), before, 255))
+        ASSERT_EQ(PixelOf(dst, 0, 0), ReferenceBlend(PixelOf(src, 0, 0), before, 255))
             << "s=" << s << " a=" << a << " d=" << d;
       }
     }
@@ -86,7 +80,7 @@ TEST(AlphaBlend, ConstantAlphaScalesSourceBeforeCompositing) {
       SetPixel(src, 0, 0, s);
       SetPixel(dst, 0, 0, d);
       AlphaBlend(dst, 0, 0, src, static_cast<std::uint8_t>(k));
-      ASSERT_EQ(PixelBytes(dst, 0, 0), ReferenceBlend(s, d, k)) << "k=" << k << " a=" << a;
+      ASSERT_EQ(PixelOf(dst, 0, 0), ReferenceBlend(s, d, k)) << "k=" << k << " a=" << a;
     }
   }
 }
@@ -107,7 +101,7 @@ TEST_P(AlphaBlendCases, GivesTheStatedPixel) {
   SetPixel(src, 0, 0, c.src);
   SetPixel(dst, 0, 0, c.dst);
   AlphaBlend(dst, 0, 0, src, static_cast<std::uint8_t>(c.k));
-  EXPECT_EQ(PixelBytes(dst, 0, 0), c.expected);
+  EXPECT_EQ(PixelOf(dst, 0, 0), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,7 +140,7 @@ TEST(AlphaBlend, WideRowsMatchTheRuleForMixedPixels) {
     AlphaBlend(out, 0, 0, src, static_cast<std::uint8_t>(k));
     for (int y = 0; y < 5; ++y)
       for (int x = 0; x < 11; ++x)
-        ASSERT_EQ(PixelBytes(out, x, y), ReferenceBlend(PixelBytes(src, x, y), PixelBytes(dst, x, y), k))
+        ASSERT_EQ(PixelOf(out, x, y), ReferenceBlend(PixelOf(src, x, y), PixelOf(dst, x, y), k))
             << "k=" << k << " at " << x << "," << y;
   }
 }
@@ -170,7 +164,7 @@ TEST(AlphaBlend, ClipsAtEveryEdgeAndIgnoresEmptySources) {
         const bool inside = sx >= 0 && sx < 3 && sy >= 0 && sy < 3;
         const Bytes expected = inside ? Bytes{static_cast<std::uint8_t>(sx), static_cast<std::uint8_t>(sy), 7, 255}
                                       : Bytes{0, 0, 0, 0};
-        ASSERT_EQ(PixelBytes(dst, x, y), expected) << c.x << "," << c.y << " at " << x << "," << y;
+        ASSERT_EQ(PixelOf(dst, x, y), expected) << c.x << "," << c.y << " at " << x << "," << y;
       }
     }
   }

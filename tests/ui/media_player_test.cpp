@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/error_text.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,16 +28,7 @@ using testing::TestSound;
 constexpr std::uint32_t kBellsMs = 5000;
 constexpr std::uint32_t kChimeMs = 2000;
 
-// The error text a call raises, or "" when it raises none.
-template <typename Call>
-std::string ErrorOf(Call&& call) {
-  try {
-    call();
-  } catch (const Error& error) {
-    return error.what();
-  }
-  return "";
-}
+using pinewick::testing::ErrorOf;
 
 // Names parameterised cases after their `name` field.
 struct CaseName {

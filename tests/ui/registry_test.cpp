@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/error_text.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,16 +22,7 @@ constexpr const char* kPath = "Software\\Quillmark\\Pinewick";
 
 RegValue Raw(RegType type, std::vector<std::uint8_t> bytes) { return RegValue{type, std::move(bytes)}; }
 
-// The error text a call raises, or "" when it raises none.
-template <typename Call>
-std::string ErrorOf(Call&& call) {
-  try {
-    call();
-  } catch (const Error& error) {
-    return error.what();
-  }
-  return "";
-}
+using pinewick::testing::ErrorOf;
 
 class RegistryKeyTest : public ::testing::Test {
  protected:
