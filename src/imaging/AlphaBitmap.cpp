@@ -121,6 +121,18 @@ void LayTextOverShadow(Surface& text, const Surface& shadow) {
 
 }  // namespace
 
+namespace {
+
+// The pixel takes `alpha`, its colour scaled down to match.
+void SetAlphaPremultiplied(std::uint8_t* pixel, std::uint8_t alpha) {
+  pixel[kBlue] = Premultiply(pixel[kBlue], alpha);
+  pixel[kGreen] = Premultiply(pixel[kGreen], alpha);
+  pixel[kRed] = Premultiply(pixel[kRed], alpha);
+  pixel[kAlpha] = alpha;
+}
+
+}  // namespace
+
 Color ContrastColors(Color color) {
   const unsigned weight = 2u * RedOf(color) + 5u * GreenOf(color) + BlueOf(color);
   return weight >= 1024u ? kBlack : kWhite;
@@ -155,10 +167,7 @@ void ImportPngAlpha(Surface& surface, const PngImage& png) {
     std::uint8_t* row = surface.ScanLine(y);
     for (int x = 0; x < width; ++x, row += kBytesPerPixel) {
       const std::uint8_t a = alpha[x];
-      row[kBlue] = Premultiply(row[kBlue], a);
-      row[kGreen] = Premultiply(row[kGreen], a);
-      row[kRed] = Premultiply(row[kRed], a);
-      row[kAlpha] = a;
+      SetAlphaPremultiplied(row, a);
     }
   }
 }
@@ -174,10 +183,7 @@ void TransferAlpha(Surface& target, const Surface& mask) {
     const std::uint8_t* maskRow = mask.ScanLine(y);
     for (int x = 0; x < width; ++x, row += kBytesPerPixel, maskRow += kBytesPerPixel) {
       const std::uint8_t alpha = maskRow[kAlpha];
-      row[kBlue] = Premultiply(row[kBlue], alpha);
-      row[kGreen] = Premultiply(row[kGreen], alpha);
-      row[kRed] = Premultiply(row[kRed], alpha);
-      row[kAlpha] = alpha;
+      SetAlphaPremultiplied(row, alpha);
     }
   }
 }

@@ -164,18 +164,23 @@ std::optional<platform::RegValue> TestRegistry::ReadValue(platform::RegKey key, 
   return Get(Join(handle->path), name);
 }
 
+// Replaces a value of the same name (in any case), else adds it last.
+void TestRegistry::Store(Key& node, const std::string& name, const platform::RegValue& value) {
+  const auto it =
+      std::find_if(node.values.begin(), node.values.end(), [&](const Value& v) { return EqualNoCase(v.name, name); });
+  if (it != node.values.end()) {
+    it->value = value;
+  } else {
+    node.values.push_back({name, value});
+  }
+}
+
 bool TestRegistry::WriteValue(platform::RegKey key, const std::string& name, const platform::RegValue& value) {
   const Handle* handle = FindHandle(key);
   if (handle == nullptr || !handle->writable || failingWrites_.count(LowerAscii(name)) != 0) return false;
   Key* node = Find(handle->path);
   if (node == nullptr) return false;
-  const auto it =
-      std::find_if(node->values.begin(), node->values.end(), [&](const Value& v) { return EqualNoCase(v.name, name); });
-  if (it != node->values.end()) {
-    it->value = value;
-  } else {
-    node->values.push_back({name, value});
-  }
+  Store(*node, name, value);
   log_.push_back({WrittenPath(handle->path), name, value});
   return true;
 }
@@ -210,13 +215,7 @@ std::vector<std::string> TestRegistry::HelperParts(const std::string& path) {
 
 void TestRegistry::SetValue(const std::string& path, const std::string& name, const platform::RegValue& value) {
   Key* node = FindOrCreate(HelperParts(path), false);
-  const auto it =
-      std::find_if(node->values.begin(), node->values.end(), [&](const Value& v) { return EqualNoCase(v.name, name); });
-  if (it != node->values.end()) {
-    it->value = value;
-  } else {
-    node->values.push_back({name, value});
-  }
+  Store(*node, name, value);
 }
 
 void TestRegistry::SetString(const std::string& path, const std::string& name, const std::string& text) {

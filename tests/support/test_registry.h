@@ -100,6 +100,7 @@ class TestRegistry : public platform::Registry {
     bool writable = false;
   };
 
+  static void Store(Key& node, const std::string& name, const platform::RegValue& value);
   static std::optional<std::vector<std::string>> Split(const std::string& path);
   Key* Find(const std::vector<std::string>& parts) const;
   // Finds or creates; nullptr when creating a part is scripted to fail.
