@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Regenerates every file under assets/ (except assets/src and the README)
+# from the sources in assets/src and tools/assetgen. The results are
+# committed, so neither the program nor its tests need these tools.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+src="$root/assets/src"
+out="$root/assets"
+
+need=()
+command -v rsvg-convert >/dev/null || need+=(librsvg2-bin)
+command -v icotool >/dev/null || need+=(icoutils)
+if ((${#need[@]})); then
+  sudo=""; [[ $(id -u) -ne 0 ]] && sudo=sudo
+  $sudo apt-get update
+  $sudo apt-get install -y --no-install-recommends "${need[@]}"
+fi
+
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+# Icon: the small sizes come from a drawing laid out on the 16-pixel grid,
+# the larger ones from the detailed drawing. Small images are 32-bit BMP
+# entries (what older shells expect); 64 and 128 are stored as PNG.
+mkdir -p "$out/icon"
+rsvg-convert -w 16 -h 16 "$src/icon-small.svg" -o "$tmp/icon16.png"
+rsvg-convert -w 24 -h 24 "$src/icon-small.svg" -o "$tmp/icon24.png"
+for s in 32 64 128; do
+  rsvg-convert -w $s -h $s "$src/icon.svg" -o "$tmp/icon$s.png"
+done
+icotool -c -o "$out/icon/pinewick.ico" \
+  -b 32 "$tmp/icon16.png" -b 32 "$tmp/icon24.png" -b 32 "$tmp/icon32.png" \
+  --raw="$tmp/icon64.png" --raw="$tmp/icon128.png"
+
+echo "assets regenerated in $out"
