@@ -11,6 +11,8 @@ out="$root/assets"
 need=()
 command -v rsvg-convert >/dev/null || need+=(librsvg2-bin)
 command -v icotool >/dev/null || need+=(icoutils)
+command -v lame >/dev/null || need+=(lame)
+command -v g++ >/dev/null || need+=(g++)
 if ((${#need[@]})); then
   sudo=""; [[ $(id -u) -ne 0 ]] && sudo=sudo
   $sudo apt-get update
@@ -32,5 +34,16 @@ done
 icotool -c -o "$out/icon/pinewick.ico" \
   -b 32 "$tmp/icon16.png" -b 32 "$tmp/icon24.png" -b 32 "$tmp/icon32.png" \
   --raw="$tmp/icon64.png" --raw="$tmp/icon128.png"
+
+# Sounds: synthesised to WAV, then MP3 at fixed settings (mono, 96 kbit/s
+# CBR, no ReplayGain scan, no ID3 tag) so the bytes depend only on the
+# samples and the LAME version. -ffp-contract=off keeps the maths the same
+# whatever the compiler decides to fuse.
+mkdir -p "$out/sounds"
+g++ -std=c++20 -O2 -ffp-contract=off "$root/tools/assetgen/chimesynth.cpp" -o "$tmp/chimesynth"
+for pair in jingle:JingleBells westminster:Westminster softbell:SoftBell; do
+  "$tmp/chimesynth" "${pair%%:*}" "$tmp/${pair#*:}.wav"
+  lame --quiet -m m -b 96 --cbr -q 2 --noreplaygain "$tmp/${pair#*:}.wav" "$out/sounds/${pair#*:}.mp3"
+done
 
 echo "assets regenerated in $out"
