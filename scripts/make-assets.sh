@@ -35,6 +35,13 @@ icotool -c -o "$out/icon/pinewick.ico" \
   -b 32 "$tmp/icon16.png" -b 32 "$tmp/icon24.png" -b 32 "$tmp/icon32.png" \
   --raw="$tmp/icon64.png" --raw="$tmp/icon128.png"
 
+# Skins and the sparkle drawn over them: rendered at the drawings' own size.
+mkdir -p "$out/skins"
+for skin in snow white nightlights ornament; do
+  rsvg-convert "$src/$skin.svg" -o "$out/skins/$skin.png"
+done
+rsvg-convert "$src/star.svg" -o "$out/star.png"
+
 # Sounds: synthesised to WAV, then MP3 at fixed settings (mono, 96 kbit/s
 # CBR, no ReplayGain scan, no ID3 tag) so the bytes depend only on the
 # samples and the LAME version. -ffp-contract=off keeps the maths the same
