@@ -22,13 +22,14 @@ fi
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-# Icon: the small sizes come from a drawing laid out on the 16-pixel grid,
-# the larger ones from the detailed drawing. Small images are 32-bit BMP
-# entries (what older shells expect); 64 and 128 are stored as PNG.
+# Icon: 16, 24 and 32 are drawn pixel by pixel on their own grids so they
+# stay sharp; 64 and 128 come from the detailed drawing. The small images are
+# 32-bit BMP entries (what older shells expect); 64 and 128 are stored as PNG.
 mkdir -p "$out/icon"
-rsvg-convert -w 16 -h 16 "$src/icon-small.svg" -o "$tmp/icon16.png"
-rsvg-convert -w 24 -h 24 "$src/icon-small.svg" -o "$tmp/icon24.png"
-for s in 32 64 128; do
+for s in 16 24 32; do
+  rsvg-convert "$src/icon$s.svg" -o "$tmp/icon$s.png"
+done
+for s in 64 128; do
   rsvg-convert -w $s -h $s "$src/icon.svg" -o "$tmp/icon$s.png"
 done
 icotool -c -o "$out/icon/pinewick.ico" \
