@@ -12,8 +12,11 @@ failed=0
 status=0
 
 # Runs one preset's configure, build and tests; adds its counts to the totals.
+# Further arguments name extra targets to build before the tests; one that
+# fails to build counts as one failure, and the tests run all the same.
 run_preset() {
   local preset=$1
+  shift
   echo "=== $preset: configure and build"
   if ! cmake --preset "$preset" >/dev/null || ! cmake --build --preset "$preset"; then
     echo "=== $preset: BUILD FAILED"
@@ -21,6 +24,15 @@ run_preset() {
     status=1
     return
   fi
+  local target
+  for target in "$@"; do
+    echo "=== $preset: build $target"
+    if ! cmake --build --preset "$preset" --target "$target"; then
+      echo "=== $preset: $target BUILD FAILED"
+      failed=$((failed + 1))
+      status=1
+    fi
+  done
   echo "=== $preset: tests"
   local log
   log=$(mktemp)
@@ -43,7 +55,9 @@ run_preset() {
 
 run_preset native
 run_preset asan
-run_preset windows
+# The packages are built every time so that they never rot; the packaging
+# tests among the windows tests check them.
+run_preset windows package
 
 echo "=== fuzz: configure and build"
 if cmake --preset fuzz >/dev/null && cmake --build --preset fuzz --target png_fuzzer; then
