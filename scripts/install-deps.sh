@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev        # libFuzzer
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   wine wine64
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good  # Wine plays MP3s through them
   nsis fonts-dseg unzip           # the Windows packages: installer, caption font, their checks
 )
 if [ "${1:-}" = "--bench" ]; then

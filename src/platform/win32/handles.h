@@ -5,6 +5,8 @@
 // it is released.
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <mmsystem.h>
 
 #include <utility>
 
@@ -152,5 +154,28 @@ struct WindowTraits {
   static void Free(Handle h) { DestroyWindow(h); }
 };
 using UniqueWindow = UniqueHandle<WindowTraits>;
+
+// An MCI device opened by this program; closing stops it too.
+struct MciDeviceTraits {
+  using Handle = MCIDEVICEID;
+  static Handle Null() { return 0; }
+  static void Free(Handle h) { mciSendCommandA(h, MCI_CLOSE, MCI_WAIT, 0); }
+};
+using UniqueMciDevice = UniqueHandle<MciDeviceTraits>;
+
+// File handles from CreateFile: failure is INVALID_HANDLE_VALUE, not null.
+struct FileTraits {
+  using Handle = HANDLE;
+  static Handle Null() { return INVALID_HANDLE_VALUE; }
+  static void Free(Handle h) { CloseHandle(h); }
+};
+using UniqueFile = UniqueHandle<FileTraits>;
+
+struct FindTraits {
+  using Handle = HANDLE;
+  static Handle Null() { return INVALID_HANDLE_VALUE; }
+  static void Free(Handle h) { FindClose(h); }
+};
+using UniqueFind = UniqueHandle<FindTraits>;
 
 }  // namespace pinewick::win32

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace pinewick::win32 {
+
+class Win32Clock final : public platform::Clock {
+ public:
+  double Now() override;
+  std::uint32_t Seed() override;
+};
+
+}  // namespace pinewick::win32

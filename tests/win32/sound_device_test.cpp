@@ -1,0 +1,181 @@
+#include "platform/win32/sound_device.h"
+
+#include <gtest/gtest.h>
+
+#include <mmsystem.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mp3_duration.h"
+#include "temp_folder.h"
+
+namespace pinewick::win32 {
+namespace {
+
+using platform::MciStatusItem;
+
+const std::string kSounds = WindowsPath(PINEWICK_SOUNDS_DIR);
+const std::string kJingleBells = kSounds + "\\JingleBells.mp3";
+
+std::vector<std::uint8_t> ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t StatusOf(MciSoundDevice& sound, platform::MciDevice device, MciStatusItem item) {
+  std::uint32_t value = 0xdeadbeef;
+  EXPECT_EQ(sound.Status(device, item, value), 0u);
+  return value;
+}
+
+// The next notice MCI posts to the device's window, waiting up to `ms`.
+std::optional<WPARAM> NextNotice(HWND window, int ms) {
+  const DWORD start = GetTickCount();
+  MSG message{};
+  while (GetTickCount() - start < static_cast<DWORD>(ms)) {
+    if (PeekMessageA(&message, window, MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE)) return message.wParam;
+    Sleep(10);
+  }
+  return std::nullopt;
+}
+
+TEST(MciSoundDeviceTest, PlaysAnMp3AndTellsWhereItStands) {
+  const std::optional<double> fileMs = Mp3DurationMs(ReadWhole(kJingleBells));
+  ASSERT_TRUE(fileMs.has_value()) << kJingleBells << " holds no MPEG audio frame";
+
+  MciSoundDevice sound;
+  platform::MciDevice device = 0;
+  ASSERT_EQ(sound.Open(kJingleBells, device), 0u);
+  ASSERT_NE(device, 0u);
+  EXPECT_EQ(sound.OpenDeviceCount(), 1);
+
+  // The device's own format is milliseconds; the decoder may trim the encoder's padding.
+  EXPECT_NEAR(StatusOf(sound, device, MciStatusItem::kLength), *fileMs, 100.0);
+  EXPECT_EQ(StatusOf(sound, device, MciStatusItem::kPosition), 0u);
+  EXPECT_EQ(sound.QueryCapabilities(device), 0u);
+
+  ASSERT_EQ(sound.Play(device), 0u);
+  Sleep(400);
+  const std::uint32_t early = StatusOf(sound, device, MciStatusItem::kPosition);
+  Sleep(400);
+  const std::uint32_t later = StatusOf(sound, device, MciStatusItem::kPosition);
+  EXPECT_GT(early, 0u);
+  EXPECT_GT(later, early);
+  EXPECT_LT(later, *fileMs);
+
+  ASSERT_EQ(sound.Stop(device), 0u);
+  const std::uint32_t stopped = StatusOf(sound, device, MciStatusItem::kPosition);
+  Sleep(300);
+  EXPECT_EQ(StatusOf(sound, device, MciStatusItem::kPosition), stopped) << "still playing after Stop";
+
+  ASSERT_EQ(sound.Play(device), 0u);
+  Sleep(300);
+  ASSERT_EQ(sound.SeekToStart(device), 0u);
+  EXPECT_EQ(StatusOf(sound, device, MciStatusItem::kPosition), 0u);
+
+  ASSERT_EQ(sound.Close(device), 0u);
+  EXPECT_EQ(sound.OpenDeviceCount(), 0);
+  std::uint32_t value = 0;
+  EXPECT_EQ(sound.Status(device, MciStatusItem::kPosition, value), MCIERR_INVALID_DEVICE_ID);
+  EXPECT_EQ(sound.Close(device), MCIERR_INVALID_DEVICE_ID);
+}
+
+TEST(MciSoundDeviceTest, VolumeIsSetAndReportedOrRefused) {
+  MciSoundDevice sound;
+  platform::MciDevice device = 0;
+  ASSERT_EQ(sound.Open(kJingleBells, device), 0u);
+  EXPECT_EQ(sound.SetVolume(device, 700), 0u);
+  // Wine's MPEG device takes a volume but cannot report one; the player then
+  // answers with the volume it set last.
+  std::uint32_t volume = 0;
+  const platform::MciError error = sound.Status(device, MciStatusItem::kVolume, volume);
+  if (error == 0) {
+    EXPECT_EQ(volume, 700u);
+  }
+  EXPECT_EQ(sound.Close(device), 0u);
+  EXPECT_EQ(sound.SetVolume(device, 700), MCIERR_INVALID_DEVICE_ID);
+}
+
+// The end of a play is told to the device's own window; a stop cuts it short.
+TEST(MciSoundDeviceTest, PlayNotifiesItsOwnWindow) {
+  MciSoundDevice sound;
+  ASSERT_NE(sound.NotifyWindow(), nullptr);
+  platform::MciDevice device = 0;
+  ASSERT_EQ(sound.Open(kJingleBells, device), 0u);
+  ASSERT_EQ(sound.Play(device), 0u);
+  Sleep(200);
+  ASSERT_EQ(sound.Stop(device), 0u);
+  EXPECT_EQ(NextNotice(sound.NotifyWindow(), 2000), std::optional<WPARAM>(MCI_NOTIFY_ABORTED));
+  EXPECT_EQ(sound.Close(device), 0u);
+}
+
+TEST(MciSoundDeviceTest, DevicesCloseWithTheObject) {
+  platform::MciDevice device = 0;
+  {
+    MciSoundDevice sound;
+    ASSERT_EQ(sound.Open(kJingleBells, device), 0u);
+    ASSERT_EQ(sound.Play(device), 0u);
+  }
+  MCI_STATUS_PARMS parms{};
+  parms.dwItem = MCI_STATUS_MODE;
+  EXPECT_EQ(mciSendCommandA(device, MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&parms)),
+            MCIERR_INVALID_DEVICE_ID);
+}
+
+TEST(MciSoundDeviceTest, FilesThatCannotPlayFailWithTheSystemsText) {
+  const TempFolder folder;
+  const std::vector<std::uint8_t> garbage = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'm', 'p', '3', 0, 0xff, 0x13};
+  struct Case {
+    const char* label;
+    std::string path;
+    platform::MciError error;
+    std::string text;
+  };
+  // Wine's MPEG device reports any file it cannot build playback for as an
+  // internal error, a missing one included.
+  const Case cases[] = {
+      {"missing file", folder.Path() + "\\Missing.mp3", MCIERR_INTERNAL,
+       "A problem occurred in initializing MCI. Try restarting Windows."},
+      {"garbage named .mp3", folder.Write("Corrupt.mp3", garbage), MCIERR_INTERNAL,
+       "A problem occurred in initializing MCI. Try restarting Windows."},
+      {"no device for the extension", folder.Write("Chime.pinewick", garbage), MCIERR_EXTENSION_NOT_FOUND,
+       "Cannot determine the device type from the given filename extension."},
+  };
+  MciSoundDevice sound;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    platform::MciDevice device = 12345;
+    const platform::MciError error = sound.Open(c.path, device);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(device, 0u);
+    EXPECT_EQ(sound.ErrorText(error), c.text);
+  }
+  EXPECT_EQ(sound.OpenDeviceCount(), 0);
+}
+
+TEST(MciSoundDeviceTest, ErrorTextOnlyForCodesTheSystemKnows) {
+  struct Case {
+    platform::MciError error;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {MCIERR_INVALID_DEVICE_ID, "Invalid MCI device ID. Use the ID returned when opening the MCI device."},
+      {MCIERR_UNSUPPORTED_FUNCTION, "The MCI device you are using does not support the specified command."},
+      {0, std::nullopt},
+      {MCIERR_CUSTOM_DRIVER_BASE + 1, std::nullopt},
+      {0xfedcba98, std::nullopt},
+  };
+  MciSoundDevice sound;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(sound.ErrorText(c.error), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace pinewick::win32
