@@ -21,6 +21,13 @@ endif()
 if(WIN32)
   # One self-contained .exe: no MinGW runtime DLLs beside it.
   add_link_options(-static -static-libgcc -static-libstdc++)
+  # zlib as well: FindZLIB would otherwise pick the import library libz.dll.a,
+  # and real Windows has no zlib1.dll (Wine does, which hides it). A build
+  # directory that cached the import library looks again.
+  set(ZLIB_USE_STATIC_LIBS ON)
+  if(ZLIB_LIBRARY_RELEASE MATCHES "\\.dll\\.a$")
+    unset(ZLIB_LIBRARY_RELEASE CACHE)
+  endif()
   # Paths handed to the program under Wine go through the Z: drive.
   set(PINEWICK_HOST_PATH_PREFIX "Z:")
 else()
