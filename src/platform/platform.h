@@ -267,6 +267,9 @@ class Screen {
 
 enum class BoxIcon { kNone, kStop };
 
+// commdlg.h maps ChooseFont to ChooseFontA; the method keeps its own name.
+#undef ChooseFont
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;

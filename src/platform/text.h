@@ -30,6 +30,9 @@ struct TextExtent {
   int height = 0;
 };
 
+// windows.h maps DrawText to DrawTextA; the method keeps its own name.
+#undef DrawText
+
 // Text as the system renders it: anti-aliased glyphs, no alpha. Only the
 // colour bytes of the drawn surface carry meaning afterwards.
 class TextService {

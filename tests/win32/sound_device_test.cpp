@@ -11,8 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "mp3_duration.h"
+#include "support/error_text.h"
+#include "support/test_platform.h"
 #include "temp_folder.h"
+#include "ui/application.h"
+#include "ui/media_player.h"
+#include "ui/mpvolume.h"
 
 namespace pinewick::win32 {
 namespace {
@@ -175,6 +181,47 @@ TEST(MciSoundDeviceTest, ErrorTextOnlyForCodesTheSystemKnows) {
     SCOPED_TRACE(c.error);
     EXPECT_EQ(sound.ErrorText(c.error), c.text);
   }
+}
+
+// The program's player over the real device; every other service is the
+// test platform's, since the player uses none of them.
+TEST(MciSoundDeviceTest, MediaPlayerOverTheRealDevice) {
+  const std::optional<double> fileMs = Mp3DurationMs(ReadWhole(kJingleBells));
+  ASSERT_TRUE(fileMs.has_value());
+  testing::TestPlatform fakes;
+  MciSoundDevice sound;
+  platform::Platform os = fakes.Table();
+  platform::Platform table{os.loop,  os.window, os.appWindow, os.tray,   os.menus, os.registry, sound,
+                           os.shell, os.files,  os.clock,     os.screen, os.locale, os.text,   os.dialogs};
+  ui::Application app(table);
+  {
+    ui::MediaPlayer player(app);
+    player.fileName = kJingleBells;
+    player.Open();
+    ASSERT_TRUE(player.IsOpen());
+    EXPECT_NEAR(player.Length(), *fileMs, 100.0);
+
+    // The swell's first steps; a device that cannot report its volume is
+    // answered from the last one set.
+    for (const std::int32_t volume : {0, 10, 20}) {
+      ui::MediaSetVolume(player, volume);
+      EXPECT_EQ(ui::MediaGetVolume(player), volume);
+    }
+    player.Play();
+    Sleep(300);
+    EXPECT_GT(player.Position(), 0u);
+
+    player.fileName = kSounds + "\\Absent.mp3";
+    EXPECT_EQ(testing::ErrorOf([&] { player.Open(); }),
+              "A problem occurred in initializing MCI. Try restarting Windows.");
+    EXPECT_FALSE(player.IsOpen());
+    EXPECT_EQ(sound.OpenDeviceCount(), 0) << "opening the next file closes the last";
+
+    player.fileName = kJingleBells;
+    player.Open();
+    EXPECT_EQ(sound.OpenDeviceCount(), 1);
+  }
+  EXPECT_EQ(sound.OpenDeviceCount(), 0) << "the player closes its device when it goes";
 }
 
 }  // namespace

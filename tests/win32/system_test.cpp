@@ -25,6 +25,7 @@ TDateTime LibraryNow() {
       {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, 0});
 }
 
+// CTest runs this in a zone off UTC (TZ), where universal time would not pass.
 TEST(Win32ClockTest, NowIsLocalTimeToTheMillisecond) {
   constexpr double kSecond = 1.0 / 86'400;
   Win32Clock clock;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/win32/handles.h"
+
+namespace pinewick::win32 {
+
+// The system's message box, font dialog and message table.
+class Win32Dialogs : public platform::Dialogs {
+ public:
+  // Task-modal: input to the thread's other windows waits, while their
+  // posted messages and timer ticks go on through the box's own loop.
+  void ShowMessage(const std::string& caption, const std::string& text, platform::BoxIcon icon) override;
+  bool ChooseFont(platform::Font& font) override;
+  // The whole text, line end included; "Unknown error 0x<hex>.\r\n" for a
+  // code the message table does not know.
+  std::string SystemErrorText(std::uint32_t code) override;
+};
+
+}  // namespace pinewick::win32

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/win32/handles.h"
+// windows.h, maybe first seen just now, maps DrawText to DrawTextA.
+#undef DrawText
+#include "platform/text.h"
+
+namespace pinewick::win32 {
+
+// The face the widget font is designed for, and the free seven-segment face
+// shipped beside the program that stands in for it where it is not installed.
+inline constexpr char kDesignedFace[] = "DS-Digital";
+inline constexpr char kBundledFace[] = "DSEG7 Classic";
+
+// Whether GDI knows a face of this name, private faces of this process included.
+bool FaceInstalled(const std::string& face);
+
+// The face drawn for a font name: the bundled one for the designed face
+// where that is not installed and the bundled one is, else the name itself.
+std::string FaceToUse(const std::string& name);
+
+// Text through GDI: fonts made at the screen's pixels per inch, drawn into a
+// 32-bit DIB section that carries the surface's pixels.
+class GdiTextService : public platform::TextService {
+ public:
+  // Loads the font file for this process only; a missing or unreadable file
+  // leaves BundledFaceLoaded() false and the designed face to GDI's own choice.
+  explicit GdiTextService(std::string bundledFontPath);
+  ~GdiTextService() override;
+  GdiTextService(const GdiTextService&) = delete;
+  GdiTextService& operator=(const GdiTextService&) = delete;
+
+  bool BundledFaceLoaded() const { return bundledFaces_ > 0; }
+
+  platform::TextExtent MeasureText(const platform::Font& font, std::string_view text) override;
+  void DrawText(Surface& surface, const platform::Font& font, Color color, int x, int y,
+                std::string_view text) override;
+
+ private:
+  // The font for name, size and style, made once and kept until another is asked for.
+  HFONT FontFor(const platform::Font& font);
+
+  std::string bundledFontPath_;
+  int bundledFaces_ = 0;
+  std::optional<platform::Font> cachedKey_;
+  FontHandle cachedFont_;
+};
+
+}  // namespace pinewick::win32

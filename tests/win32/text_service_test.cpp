@@ -1,0 +1,316 @@
+#include "platform/win32/text_service.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "imaging/AlphaBitmap.h"
+#include "platform/win32/gdi_objects.h"
+#include "support/pixels.h"
+
+// Wine's real GDI and FreeType with the seven-segment face the program ships.
+// The test's Wine prefix has no seven-segment face installed, so everything
+// drawn in it comes from the file the service loads for itself.
+
+namespace pinewick::win32 {
+namespace {
+
+using platform::Font;
+
+// Test names from the cases' own names.
+struct CaseName {
+  template <typename Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& param) const {
+    return param.param.name;
+  }
+};
+using testing::PixelOf;
+
+const Font kCaptionFont{kBundledFace, 15, 0, 0x4080FF};
+
+int ScreenPpi() {
+  HDC screen = GetDC(nullptr);
+  const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return ppi;
+}
+
+Surface Filled(int width, int height, Color background) {
+  Surface surface(width, height);
+  surface.Fill(background);
+  return surface;
+}
+
+Surface Drawn(platform::TextService& text, const Font& font, const std::string& caption, Color background,
+              Color color) {
+  const platform::TextExtent extent = text.MeasureText(font, caption);
+  Surface surface = Filled(extent.width + 8, extent.height + 8, background);
+  text.DrawText(surface, font, color, 4, 4, caption);
+  return surface;
+}
+
+// Black text on white: how much darker than the paper, summed.
+long InkOf(const Surface& surface) {
+  long ink = 0;
+  for (int y = 0; y < surface.Height(); ++y) {
+    for (int x = 0; x < surface.Width(); ++x) ink += 255 - surface.PixelAt(x, y)[kGreen];
+  }
+  return ink;
+}
+
+// Rows in which at least nine tenths of the text's columns, drawn at x = 4
+// by Drawn(), are more than half inked.
+std::vector<int> BarRows(const Surface& surface, int textWidth) {
+  std::vector<int> rows;
+  for (int y = 0; y < surface.Height(); ++y) {
+    int inked = 0;
+    for (int x = 4; x < 4 + textWidth; ++x) inked += surface.PixelAt(x, y)[kGreen] < 128 ? 1 : 0;
+    if (inked * 10 >= textWidth * 9) rows.push_back(y);
+  }
+  return rows;
+}
+
+class GdiTextTest : public ::testing::Test {
+ protected:
+  GdiTextService text_{PINEWICK_BUNDLED_FONT};
+};
+
+TEST(GdiTextServiceLifetime, TheBundledFaceIsThereExactlyWhileTheServiceLives) {
+  ASSERT_FALSE(FaceInstalled(kBundledFace))
+      << "this Wine prefix has the seven-segment fonts installed; run the test through CTest";
+  {
+    GdiTextService text(PINEWICK_BUNDLED_FONT);
+    EXPECT_TRUE(text.BundledFaceLoaded());
+    EXPECT_TRUE(FaceInstalled(kBundledFace));
+  }
+  EXPECT_FALSE(FaceInstalled(kBundledFace));
+}
+
+TEST(GdiTextServiceLifetime, AMissingFontFileStillLeavesTextToDraw) {
+  GdiTextService text("Z:/nonexistent/pinewick/DSEG7Classic-Regular.ttf");
+  EXPECT_FALSE(text.BundledFaceLoaded());
+  EXPECT_FALSE(FaceInstalled(kBundledFace));
+  EXPECT_EQ(FaceToUse(kDesignedFace), kDesignedFace) << "no stand-in to hand over to";
+  const platform::TextExtent extent = text.MeasureText({kDesignedFace, 15, 0, kBlack}, "12:00");
+  EXPECT_GT(extent.width, 0);
+  EXPECT_GT(extent.height, 0);
+  EXPECT_GT(InkOf(Drawn(text, {kDesignedFace, 15, 0, kBlack}, "12:00", kWhite, kBlack)), 0);
+}
+
+TEST_F(GdiTextTest, TheCellIsTheCharacterHeightAtTheScreensPixelsPerInch) {
+  const int ppi = ScreenPpi();
+  ASSERT_GT(ppi, 0);
+  for (const int points : {8, 15, 30, 72}) {
+    const Font font{kBundledFace, points, 0, kBlack};
+    EXPECT_EQ(text_.MeasureText(font, "8").height, MulDiv(points, ppi, 72)) << points << " pt";
+  }
+  if (ppi == 96) {
+    EXPECT_EQ(text_.MeasureText(kCaptionFont, "0").height, 20);
+  }
+}
+
+TEST_F(GdiTextTest, WidthsAddUpAndAllDigitsShareOneAdvance) {
+  const int eight = text_.MeasureText(kCaptionFont, "8").width;
+  ASSERT_GT(eight, 0);
+  for (const char digit : std::string("0123456789")) {
+    EXPECT_EQ(text_.MeasureText(kCaptionFont, std::string(1, digit)).width, eight) << digit;
+  }
+  const int colon = text_.MeasureText(kCaptionFont, ":").width;
+  EXPECT_LT(colon, eight);
+  EXPECT_EQ(text_.MeasureText(kCaptionFont, "88:88").width, 4 * eight + colon);
+  EXPECT_EQ(text_.MeasureText(kCaptionFont, "").width, 0);
+}
+
+struct GreyPair {
+  Color background;
+  Color color;
+};
+
+class GreyscaleTest : public GdiTextTest, public ::testing::WithParamInterface<GreyPair> {};
+
+// Grey text on grey paper stays grey at every pixel: anti-aliased in levels
+// between paper and text, with no colour fringes, and all of it inside the
+// measured box.
+TEST_P(GreyscaleTest, EdgesAreGreyLevelsBetweenPaperAndTextInsideTheMeasuredBox) {
+  const GreyPair pair = GetParam();
+  const std::string caption = "12 days, 05:07:09";
+  const platform::TextExtent extent = text_.MeasureText(kCaptionFont, caption);
+  const int left = 5;
+  const int top = 3;
+  Surface surface = Filled(extent.width + 12, extent.height + 8, pair.background);
+  text_.DrawText(surface, kCaptionFont, pair.color, left, top, caption);
+
+  const int paper = RedOf(pair.background);
+  const int ink = RedOf(pair.color);
+  int between = 0;
+  int full = 0;
+  for (int y = 0; y < surface.Height(); ++y) {
+    for (int x = 0; x < surface.Width(); ++x) {
+      const auto pixel = PixelOf(surface, x, y);
+      ASSERT_TRUE(pixel[kBlue] == pixel[kGreen] && pixel[kGreen] == pixel[kRed]) << "colour at " << x << "," << y;
+      const int level = pixel[kGreen];
+      ASSERT_GE(level, std::min(paper, ink)) << x << "," << y;
+      ASSERT_LE(level, std::max(paper, ink)) << x << "," << y;
+      if (level != paper) {
+        ASSERT_TRUE(x >= left && x < left + extent.width && y >= top && y < top + extent.height)
+            << "ink outside the measured box at " << x << "," << y;
+      }
+      between += level != paper && level != ink ? 1 : 0;
+      full += level == ink ? 1 : 0;
+    }
+  }
+  EXPECT_GT(between, 0) << "no anti-aliased edge";
+  EXPECT_GT(full, 0) << "no fully covered pixel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, GreyscaleTest,
+                         ::testing::Values(GreyPair{kWhite, kBlack}, GreyPair{kBlack, kWhite},
+                                           GreyPair{kWhite, kGrey}, GreyPair{kBlack, kGrey}));
+
+TEST_F(GdiTextTest, DrawingKeepsThePixelsAroundTheTextAndEveryAlphaByte) {
+  Surface surface(60, 30);
+  for (int y = 0; y < surface.Height(); ++y) {
+    for (int x = 0; x < surface.Width(); ++x) {
+      const auto v = static_cast<std::uint8_t>(x * 4 + y);
+      testing::SetPixel(surface, x, y, {v, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(y * 8), 0x5A});
+    }
+  }
+  const Surface before = surface;
+  const platform::TextExtent extent = text_.MeasureText(kCaptionFont, "8");
+  text_.DrawText(surface, kCaptionFont, kBlack, 20, 5, "8");
+
+  int changed = 0;
+  for (int y = 0; y < surface.Height(); ++y) {
+    for (int x = 0; x < surface.Width(); ++x) {
+      const auto now = PixelOf(surface, x, y);
+      const auto was = PixelOf(before, x, y);
+      EXPECT_EQ(now[kAlpha], 0x5A) << x << "," << y;
+      const bool inside = x >= 20 && x < 20 + extent.width && y >= 5 && y < 5 + extent.height;
+      if (!inside) {
+        EXPECT_EQ(now, was) << x << "," << y;
+      }
+      changed += now != was ? 1 : 0;
+    }
+  }
+  EXPECT_GT(changed, 0);
+}
+
+TEST_F(GdiTextTest, TheDesignedFaceIsDrawnInTheBundledOneWhenNotInstalled) {
+  ASSERT_FALSE(FaceInstalled(kDesignedFace));
+  const std::string caption = "12 days, 05:07:09";
+  const Surface bundled = Drawn(text_, {kBundledFace, 15, 0, kBlack}, caption, kWhite, kBlack);
+  EXPECT_EQ(FaceToUse(kDesignedFace), kBundledFace);
+  for (const char* name : {kDesignedFace, "ds-digital"}) {
+    EXPECT_EQ(Drawn(text_, {name, 15, 0, kBlack}, caption, kWhite, kBlack), bundled) << name;
+  }
+  // GDI's own stand-in for an unknown face is something else entirely.
+  EXPECT_NE(Drawn(text_, {"Pinewick No Such Face", 15, 0, kBlack}, caption, kWhite, kBlack), bundled);
+  EXPECT_EQ(FaceToUse("Pinewick No Such Face"), "Pinewick No Such Face");
+}
+
+enum class Bar { kNone, kUnderline, kStrikeOut };
+
+struct StyleCase {
+  unsigned style;
+  const char* name;
+  bool moreInk;
+  Bar bar;
+};
+
+class StyleTest : public GdiTextTest, public ::testing::WithParamInterface<StyleCase> {};
+
+// "11" has only upright segments, so a row inked across the whole text can
+// only be an underline or a strike-out bar. Either lies where the face puts
+// it: this one's strike-out is low in the cell, its underline just below.
+TEST_P(StyleTest, EachStyleBitChangesTheDrawing) {
+  const StyleCase c = GetParam();
+  const Font regularFont{kBundledFace, 20, 0, kBlack};
+  const Font styledFont{kBundledFace, 20, c.style, kBlack};
+  const platform::TextExtent extent = text_.MeasureText(regularFont, "11");
+  const Surface regular = Drawn(text_, regularFont, "11", kWhite, kBlack);
+  const Surface styled = Drawn(text_, styledFont, "11", kWhite, kBlack);
+  ASSERT_TRUE(BarRows(regular, extent.width).empty());
+  EXPECT_NE(styled, regular);
+  if (c.moreInk) {
+    EXPECT_GT(InkOf(styled), InkOf(regular) * 11 / 10);
+  }
+
+  const std::vector<int> bars = BarRows(styled, extent.width);
+  const int top = 4;
+  const int baseline = top + extent.height;  // the face has no descent
+  switch (c.bar) {
+    case Bar::kNone:
+      EXPECT_TRUE(bars.empty());
+      break;
+    case Bar::kUnderline:
+      ASSERT_FALSE(bars.empty());
+      EXPECT_GE(bars.front(), baseline - 1);
+      break;
+    case Bar::kStrikeOut:
+      ASSERT_FALSE(bars.empty());
+      EXPECT_GE(bars.front(), top + extent.height / 2);
+      EXPECT_LT(bars.back(), baseline - 1);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, StyleTest,
+                         ::testing::Values(StyleCase{platform::kFontBold, "bold", true, Bar::kNone},
+                                           StyleCase{platform::kFontItalic, "italic", false, Bar::kNone},
+                                           StyleCase{platform::kFontUnderline, "underline", true, Bar::kUnderline},
+                                           StyleCase{platform::kFontStrikeOut, "strikeout", true, Bar::kStrikeOut}),
+                         CaseName());
+
+TEST_F(GdiTextTest, TheCaptionSpriteTakesItsAlphaFromTheGreyscaleCoverage) {
+  const std::string caption = "05:07:09";
+  const platform::TextExtent extent = text_.MeasureText(kCaptionFont, caption);
+  const Surface sprite = RenderCaptionSprite(text_, caption, kCaptionFont, false, kBlack);
+  ASSERT_EQ(sprite.Width(), extent.width + 2);
+  ASSERT_EQ(sprite.Height(), extent.height + 2);
+
+  int opaque = 0;
+  int partial = 0;
+  for (int y = 0; y < sprite.Height(); ++y) {
+    for (int x = 0; x < sprite.Width(); ++x) {
+      const auto p = PixelOf(sprite, x, y);
+      const int a = p[kAlpha];
+      // Premultiplied caption colour at the measured coverage, rounded down.
+      EXPECT_EQ(p[kRed], RedOf(kCaptionFont.color) * a / 255) << x << "," << y;
+      EXPECT_EQ(p[kGreen], GreenOf(kCaptionFont.color) * a / 255) << x << "," << y;
+      EXPECT_EQ(p[kBlue], BlueOf(kCaptionFont.color) * a / 255) << x << "," << y;
+      opaque += a == 255 ? 1 : 0;
+      partial += a > 0 && a < 255 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(opaque, 0);
+  EXPECT_GT(partial, 0);
+}
+
+TEST(GdiTextServiceObjects, OneFontLivesWhateverIsDrawnAndNoneAfterwards) {
+  const long before = LiveGdiObjects();
+  {
+    GdiTextService text(PINEWICK_BUNDLED_FONT);
+    const Font fonts[] = {kCaptionFont, {kDesignedFace, 20, platform::kFontBold, kWhite},
+                          {kBundledFace, 9, platform::kFontItalic | platform::kFontUnderline, kGrey}};
+    Surface surface(120, 40);
+    Surface empty;
+    long most = before;
+    for (int i = 0; i < 300; ++i) {
+      const Font& font = fonts[i % 3];
+      surface.Fill(kWhite);
+      text.MeasureText(font, "12 days, 05:07:09");
+      text.DrawText(surface, font, kBlack, i % 7, 0, "12 days, 05:07:09");
+      text.DrawText(empty, font, kBlack, 0, 0, "8");
+      most = std::max(most, LiveGdiObjects());
+    }
+    EXPECT_EQ(LiveGdiObjects(), before + 1);
+    EXPECT_EQ(most, before + 1);
+  }
+  EXPECT_EQ(LiveGdiObjects(), before);
+}
+
+}  // namespace
+}  // namespace pinewick::win32
