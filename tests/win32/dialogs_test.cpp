@@ -127,7 +127,7 @@ struct SeenBox {
   std::string text;
   bool iconShown = false;
   RECT bounds{};
-  bool ownerWindowEnabled = true;
+  bool otherWindowEnabled = true;
   int windowTicks = 0;
 };
 
@@ -147,7 +147,7 @@ SeenBox Inspect(HWND box, HWND otherWindow) {
     }
   }
   GetWindowRect(box, &seen.bounds);
-  seen.ownerWindowEnabled = IsWindowEnabled(otherWindow);
+  seen.otherWindowEnabled = IsWindowEnabled(otherWindow);
   seen.windowTicks = g_windowTicks;
   return seen;
 }
@@ -159,9 +159,9 @@ struct BoxCase {
 
 class MessageBoxTest : public ::testing::TestWithParam<BoxCase> {};
 
-// The box also asks to be topmost, which Wine leaves aside (it makes only
-// system-modal boxes topmost), so that is not looked at here.
-
+// Ticks reach the other window only through the box's own loop, since no
+// other loop runs. The box also asks to be topmost, which Wine leaves aside
+// (it makes only system-modal boxes topmost), so that is not looked at here.
 TEST_P(MessageBoxTest, ShowsCentredWhileTicksGoOnAndInputWaits) {
   TickingWindow other;
   SeenBox seen;
@@ -179,7 +179,7 @@ TEST_P(MessageBoxTest, ShowsCentredWhileTicksGoOnAndInputWaits) {
   EXPECT_EQ(seen.text, "Access is denied");
   EXPECT_EQ(seen.iconShown, GetParam().iconShown);
   EXPECT_GE(seen.windowTicks, 3) << "the other window's timer stopped under the box";
-  EXPECT_FALSE(seen.ownerWindowEnabled) << "task-modal disables the thread's windows";
+  EXPECT_FALSE(seen.otherWindowEnabled) << "task-modal disables the thread's windows";
   EXPECT_TRUE(IsWindowEnabled(other.Get())) << "and enables them again";
   const int centreX = (seen.bounds.left + seen.bounds.right) / 2;
   const int centreY = (seen.bounds.top + seen.bounds.bottom) / 2;

@@ -100,15 +100,16 @@ TEST(GdiTextServiceLifetime, AMissingFontFileStillLeavesTextToDraw) {
   EXPECT_GT(InkOf(Drawn(text, {kDesignedFace, 15, 0, kBlack}, "12:00", kWhite, kBlack)), 0);
 }
 
+// The face has no internal leading, so the cell is the character height:
+// 15 points make the designed 20 pixels.
 TEST_F(GdiTextTest, TheCellIsTheCharacterHeightAtTheScreensPixelsPerInch) {
-  const int ppi = ScreenPpi();
-  ASSERT_GT(ppi, 0);
-  for (const int points : {8, 15, 30, 72}) {
-    const Font font{kBundledFace, points, 0, kBlack};
-    EXPECT_EQ(text_.MeasureText(font, "8").height, MulDiv(points, ppi, 72)) << points << " pt";
-  }
-  if (ppi == 96) {
-    EXPECT_EQ(text_.MeasureText(kCaptionFont, "0").height, 20);
+  ASSERT_EQ(ScreenPpi(), 96) << "the test prefix keeps Wine's default pixels per inch";
+  const struct {
+    int points;
+    int pixels;
+  } cases[] = {{8, 11}, {15, 20}, {30, 40}, {72, 96}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(text_.MeasureText({kBundledFace, c.points, 0, kBlack}, "8").height, c.pixels) << c.points << " pt";
   }
 }
 
