@@ -12,7 +12,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   wine wine64
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good  # Wine plays MP3s through them
-  nsis fonts-dseg unzip           # the Windows packages: installer, caption font, their checks
+  nsis fonts-dseg unzip xvfb      # the Windows packages: installer, caption font, their checks
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(valgrind)

@@ -2,7 +2,8 @@
 # Checks the Windows packages as a user meets them.
 #   check_package.sh zip_layout       the zip holds exactly the program folder
 #   check_package.sh exe_static       pinewick.exe needs no MinGW runtime DLL
-#   check_package.sh setup_under_wine the installer and uninstaller, run
+#   check_package.sh setup_under_wine the installer (also over a running widget)
+#                                     and the uninstaller, run
 #                                     silently in a fresh Wine prefix
 # Options (all required): --zip --setup --exe --assets --font --version
 #   --objdump --cxx
@@ -190,7 +191,18 @@ check_setup_under_wine() {
   export WINEDEBUG=-all
   # No Mono or Gecko prompts, and no menu entries on the host desktop.
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-  trap 'wineserver -k 2>/dev/null; cleanup' EXIT
+  # The widget makes windows, so Wine needs a display: a private Xvfb.
+  local xvfb_pid display
+  mkfifo "$work/display"
+  Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp 8>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  trap 'wineserver -k 2>/dev/null; kill '"$xvfb_pid"' 2>/dev/null; cleanup' EXIT
+  read -r display <"$work/display" || true
+  if [ -z "${display:-}" ]; then
+    fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    return
+  fi
+  export DISPLAY=:$display
   wineboot --init >/dev/null 2>&1
   wineserver -w
 
@@ -207,8 +219,30 @@ check_setup_under_wine() {
     return
   fi
 
-  # Install.
+  # Install, start the widget, and install again over the running widget,
+  # which must be asked to close (it saves its settings as it does).
   run_and_wait "$setup" /S || fail "setup /S exited with an error"
+  wine "$dir/pinewick.exe" >/dev/null 2>&1 &
+  local widget_pid=$! waited=0
+  # Its first show creates the settings key.
+  until reg_values 'HKCU\Software\Quillmark\Pinewick' >/dev/null || [ $waited -ge 30 ]; do
+    sleep 1
+    waited=$((waited + 1))
+  done
+  [ $waited -lt 30 ] || fail "the installed widget did not come up"
+  wine "$setup" /S >/dev/null 2>&1 || fail "setup /S over the running widget exited with an error"
+  waited=0
+  while kill -0 "$widget_pid" 2>/dev/null && [ $waited -lt 15 ]; do
+    sleep 1
+    waited=$((waited + 1))
+  done
+  if kill -0 "$widget_pid" 2>/dev/null; then
+    fail "setup left the running widget running"
+    kill "$widget_pid"
+  fi
+  wait "$widget_pid" 2>/dev/null
+  wineserver -w
+  reg_values "$settings_key" >/dev/null || fail "the widget was not closed politely: it saved no settings"
   local diffs
   if ! diffs=$(diff <( (list_files "$staged"; echo uninstall.exe) | LC_ALL=C sort) <(list_files "$dir" 2>/dev/null)); then
     fail "installed files differ from the program folder (< expected, > installed):"
