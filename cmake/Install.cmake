@@ -70,8 +70,9 @@ add_custom_command(OUTPUT "${_stage_stamp}"
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${PINEWICK_STAGE_DIR}"
   COMMAND "${CMAKE_COMMAND}" --install "${CMAKE_BINARY_DIR}" --prefix "${PINEWICK_STAGE_DIR}"
   COMMAND "${CMAKE_COMMAND}" -E touch "${_stage_stamp}"
+  # cmake_install.cmake changes with the install rules themselves.
   DEPENDS pinewick ${_pinewick_assets} "${PINEWICK_FONT_FILE}" ${_pinewick_licence_sources}
-    "${CMAKE_BINARY_DIR}/packaging/Pinewick.txt"
+    "${CMAKE_BINARY_DIR}/packaging/Pinewick.txt" "${CMAKE_BINARY_DIR}/cmake_install.cmake"
   COMMENT "Staging the program folder in ${PINEWICK_STAGE_DIR}"
   VERBATIM)
 add_custom_target(stage ALL DEPENDS "${_stage_stamp}")
