@@ -13,6 +13,7 @@ packages=(
   wine wine64
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good  # Wine plays MP3s through them
   nsis fonts-dseg unzip xvfb      # the Windows packages: installer, caption font, their checks
+  openbox x11-utils               # the window tests' window manager, and xprop to wait for it
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(valgrind)

@@ -1,0 +1,258 @@
+#include "platform/win32/window.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+
+namespace pinewick::win32 {
+
+namespace {
+
+constexpr const char* kWindowClass = "PinewickWidget";
+// SC_MOVE combined with the caption hit-test code: "move with the mouse".
+constexpr WPARAM kSystemMoveCommand = SC_MOVE | HTCAPTION;
+// GetKeyState's high bit: the key or button is down.
+constexpr SHORT kKeyDown = static_cast<SHORT>(0x8000);
+// The window's own id as the tool id (TTF_IDISHWND).
+constexpr UINT kTooltipFlags = TTF_SUBCLASS | TTF_IDISHWND;
+
+int ShowCommandOf(platform::WindowState state) {
+  switch (state) {
+    case platform::WindowState::kMinimized: return SW_SHOWMINIMIZED;
+    case platform::WindowState::kMaximized: return SW_SHOWMAXIMIZED;
+    case platform::WindowState::kNormal: break;
+  }
+  return SW_SHOWNORMAL;
+}
+
+platform::Point PointOf(const POINT& point) { return {point.x, point.y}; }
+POINT PointOf(const platform::Point& point) { return {point.x, point.y}; }
+platform::Rect RectOf(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+RECT RectOf(const platform::Rect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+
+void InitTooltipControls() {
+  static const bool done = [] {
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = ICC_WIN95_CLASSES;
+    return InitCommonControlsEx(&controls) != FALSE;
+  }();
+  (void)done;
+}
+
+}  // namespace
+
+Win32LayeredWindow::~Win32LayeredWindow() { Destroy(); }
+
+void Win32LayeredWindow::Create(const platform::WindowDesc& desc, platform::WindowEvents* events) {
+  Destroy();
+  minSize_ = {desc.minWidth, desc.minHeight};
+  NativeWindowDesc native;
+  native.className = kWindowClass;
+  native.caption = desc.caption.c_str();
+  native.style = WS_POPUP;
+  native.x = desc.bounds.left;
+  native.y = desc.bounds.top;
+  native.width = desc.bounds.right - desc.bounds.left;
+  native.height = desc.bounds.bottom - desc.bounds.top;
+  native.parent = owner_;
+  window_ = CreateNativeWindow(native, this);
+  events_ = events;
+}
+
+void Win32LayeredWindow::Destroy() {
+  events_ = nullptr;
+  pendingState_.reset();
+  // The tooltip is owned by the window and would otherwise go with it behind its owner's back.
+  tooltip_.Reset();
+  DestroyNativeWindow(window_);
+}
+
+std::uint32_t Win32LayeredWindow::ExStyle() {
+  return static_cast<std::uint32_t>(GetWindowLongA(window_.Get(), GWL_EXSTYLE));
+}
+
+std::optional<platform::SystemError> Win32LayeredWindow::SetExStyle(std::uint32_t style) {
+  // 0 is also the answer when the previous style was 0; only the error code tells.
+  SetLastError(0);
+  if (SetWindowLongA(window_.Get(), GWL_EXSTYLE, static_cast<LONG>(style)) == 0) {
+    const DWORD code = GetLastError();
+    if (code != 0) return platform::SystemError{code};
+  }
+  return std::nullopt;
+}
+
+void Win32LayeredWindow::SetOwnerToDesktop() {
+  SetWindowLongPtrA(window_.Get(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(GetDesktopWindow()));
+}
+
+void Win32LayeredWindow::SetTopmost(bool topmost) {
+  SetWindowPos(window_.Get(), topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void Win32LayeredWindow::SetVisible(bool visible) {
+  if (!visible) {
+    ShowWindow(window_.Get(), SW_HIDE);
+    return;
+  }
+  const platform::WindowState state = pendingState_.value_or(platform::WindowState::kNormal);
+  pendingState_.reset();
+  ShowWindow(window_.Get(), ShowCommandOf(state));
+}
+
+bool Win32LayeredWindow::Visible() { return window_ && IsWindowVisible(window_.Get()) != FALSE; }
+
+void Win32LayeredWindow::SetForeground() { SetForegroundWindow(window_.Get()); }
+
+void Win32LayeredWindow::BeginSystemMove() {
+  ReleaseCapture();
+  // With no button held Windows' move ends at once, but some hosts (Wine
+  // without a window manager) would wait in their move loop for a click.
+  if ((GetKeyState(VK_LBUTTON) & kKeyDown) == 0) return;
+  SendMessageA(window_.Get(), WM_SYSCOMMAND, kSystemMoveCommand, 0);
+}
+
+platform::Placement Win32LayeredWindow::GetPlacement() {
+  WINDOWPLACEMENT native{};
+  native.length = sizeof(native);
+  if (!GetWindowPlacement(window_.Get(), &native)) return {};
+  platform::Placement placement;
+  placement.flags = native.flags;
+  placement.showCmd = static_cast<int>(native.showCmd);
+  placement.minPosition = PointOf(native.ptMinPosition);
+  placement.maxPosition = PointOf(native.ptMaxPosition);
+  placement.normalPosition = RectOf(native.rcNormalPosition);
+  if (pendingState_ && !Visible()) placement.showCmd = ShowCommandOf(*pendingState_);
+  return placement;
+}
+
+void Win32LayeredWindow::SetPlacement(const platform::Placement& placement) {
+  WINDOWPLACEMENT native{};
+  native.length = sizeof(native);
+  native.flags = placement.flags;
+  native.showCmd = static_cast<UINT>(placement.showCmd);
+  native.ptMinPosition = PointOf(placement.minPosition);
+  native.ptMaxPosition = PointOf(placement.maxPosition);
+  native.rcNormalPosition = RectOf(placement.normalPosition);
+  if (placement.showCmd != SW_HIDE) pendingState_.reset();
+  SetWindowPlacement(window_.Get(), &native);
+}
+
+void Win32LayeredWindow::SetState(platform::WindowState state) {
+  if (!Visible()) {
+    pendingState_ = state;
+    return;
+  }
+  const bool already = (state == platform::WindowState::kMinimized && IsIconic(window_.Get())) ||
+                       (state == platform::WindowState::kMaximized && IsZoomed(window_.Get())) ||
+                       (state == platform::WindowState::kNormal && !IsIconic(window_.Get()) &&
+                        !IsZoomed(window_.Get()));
+  if (!already) ShowWindow(window_.Get(), ShowCommandOf(state));
+}
+
+platform::Rect Win32LayeredWindow::Bounds() {
+  RECT rect{};
+  GetWindowRect(window_.Get(), &rect);
+  return RectOf(rect);
+}
+
+void Win32LayeredWindow::MakeTooltip() {
+  InitTooltipControls();
+  tooltip_.Reset(CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_.Get(), nullptr,
+                                 ProgramInstance(), nullptr));
+  if (!tooltip_) return;
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = kTooltipFlags;
+  tool.hwnd = window_.Get();
+  tool.uId = reinterpret_cast<UINT_PTR>(window_.Get());
+  tool.lpszText = const_cast<char*>("");
+  if (!SendMessageA(tooltip_.Get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool))) tooltip_.Reset();
+}
+
+void Win32LayeredWindow::SetHint(const std::string& hint) {
+  if (!window_) return;
+  if (!tooltip_) MakeTooltip();
+  if (!tooltip_) return;
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = window_.Get();
+  tool.uId = reinterpret_cast<UINT_PTR>(window_.Get());
+  tool.lpszText = const_cast<char*>(hint.c_str());
+  SendMessageA(tooltip_.Get(), TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+std::optional<platform::SystemError> Win32LayeredWindow::Present(const Surface& picture, platform::Point topLeft) {
+  // Systems differ in which check fails first for a window that is not there.
+  if (!window_) return platform::SystemError{ERROR_INVALID_WINDOW_HANDLE};
+  const auto failed = [] { return platform::SystemError{LastErrorOr(ERROR_INVALID_PARAMETER)}; };
+  WindowDc screen(nullptr);
+  if (!screen) return failed();
+  MemoryDc memory(CreateCompatibleDC(screen.Get()));
+  if (!memory) return failed();
+
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = picture.Width();
+  info.bmiHeader.biHeight = -picture.Height();  // rows from the top, as the surface keeps them
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  Bitmap bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap || bits == nullptr) return failed();
+  // 32-bit rows need no padding, so the DIB's layout is the surface's.
+  std::memcpy(bits, picture.Bits(), picture.ByteSize());
+
+  const SelectedObject selected(memory.Get(), bitmap.Get());
+  POINT destination = PointOf(topLeft);
+  SIZE size{picture.Width(), picture.Height()};
+  POINT source{0, 0};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  if (!UpdateLayeredWindow(window_.Get(), screen.Get(), &destination, &size, memory.Get(), &source, 0, &blend,
+                           ULW_ALPHA)) {
+    return failed();
+  }
+  return std::nullopt;
+}
+
+LRESULT Win32LayeredWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && events_ != nullptr) events_->WindowActivated();
+      break;
+    case WM_MOUSEMOVE:
+      if (events_ != nullptr) events_->WindowMouseMoved();
+      break;
+    case WM_CONTEXTMENU: {
+      POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      // From the keyboard the system gives (-1, -1).
+      if (at.x == -1 && at.y == -1) GetCursorPos(&at);
+      if (events_ != nullptr) events_->WindowContextMenu(PointOf(at));
+      return 0;
+    }
+    case WM_CLOSE:
+      // Closing is the program's decision; the default would destroy the window.
+      if (events_ != nullptr) events_->WindowCloseRequested();
+      return 0;
+    case WM_GETMINMAXINFO: {
+      const LRESULT result = DefWindowProcA(window, message, wParam, lParam);
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      if (minSize_.x > 0) limits->ptMinTrackSize.x = minSize_.x;
+      if (minSize_.y > 0) limits->ptMinTrackSize.y = minSize_.y;
+      return result;
+    }
+    case WM_NCDESTROY:
+      // Destroyed from outside (with its owner): the handle is no longer ours.
+      tooltip_.Release();
+      window_.Release();
+      events_ = nullptr;
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace pinewick::win32

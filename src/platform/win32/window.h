@@ -1,0 +1,56 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/native_window.h"
+
+namespace pinewick::win32 {
+
+// The widget's borderless window, shown through UpdateLayeredWindow.
+class Win32LayeredWindow final : public platform::LayeredWindow, private MessageTarget {
+ public:
+  // `owner` keeps the window off the task bar until SetOwnerToDesktop.
+  explicit Win32LayeredWindow(HWND owner = nullptr) : owner_(owner) {}
+  ~Win32LayeredWindow() override;
+  Win32LayeredWindow(const Win32LayeredWindow&) = delete;
+  Win32LayeredWindow& operator=(const Win32LayeredWindow&) = delete;
+
+  void Create(const platform::WindowDesc& desc, platform::WindowEvents* events) override;
+  void Destroy() override;
+  std::uint32_t ExStyle() override;
+  std::optional<platform::SystemError> SetExStyle(std::uint32_t style) override;
+  void SetOwnerToDesktop() override;
+  void SetTopmost(bool topmost) override;
+  void SetVisible(bool visible) override;
+  bool Visible() override;
+  void SetForeground() override;
+  void BeginSystemMove() override;
+  platform::Placement GetPlacement() override;
+  void SetPlacement(const platform::Placement& placement) override;
+  void SetState(platform::WindowState state) override;
+  platform::Rect Bounds() override;
+  void SetHint(const std::string& hint) override;
+  std::optional<platform::SystemError> Present(const Surface& picture, platform::Point topLeft) override;
+
+  HWND Handle() const { return window_.Get(); }
+  HWND Tooltip() const { return tooltip_.Get(); }
+
+ private:
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void MakeTooltip();
+
+  HWND owner_;
+  UniqueWindow window_;
+  UniqueWindow tooltip_;
+  platform::WindowEvents* events_ = nullptr;
+  POINT minSize_{};
+  // A state asked for while hidden; the system has no hidden minimized window.
+  std::optional<platform::WindowState> pendingState_;
+};
+
+}  // namespace pinewick::win32

@@ -1,0 +1,47 @@
+#include "platform/win32/application_window.h"
+
+#include <gtest/gtest.h>
+
+#include "win32/message_pump.h"
+
+namespace pinewick::win32 {
+namespace {
+
+TEST(ApplicationWindow, IsAHiddenTopLevelWindowWithTheTitle) {
+  Win32ApplicationWindow app("Pinewick");
+  ASSERT_TRUE(IsWindow(app.Handle()));
+  EXPECT_FALSE(IsWindowVisible(app.Handle()));
+  EXPECT_EQ(GetParent(app.Handle()), nullptr);
+  EXPECT_EQ(GetWindow(app.Handle(), GW_OWNER), nullptr);
+  char caption[32] = {};
+  GetWindowTextA(app.Handle(), caption, sizeof caption);
+  EXPECT_STREQ(caption, "Pinewick");
+  EXPECT_FALSE(app.Minimized());
+
+  app.Hide();
+  EXPECT_FALSE(IsWindowVisible(app.Handle()));
+}
+
+TEST(ApplicationWindow, TakesTheToolWindowStyle) {
+  Win32ApplicationWindow app;
+  ASSERT_EQ(app.ExStyle() & platform::kExStyleToolWindow, 0u);
+  app.SetExStyle(app.ExStyle() | platform::kExStyleToolWindow);
+  EXPECT_EQ(app.ExStyle() & platform::kExStyleToolWindow, platform::kExStyleToolWindow);
+  EXPECT_EQ(static_cast<std::uint32_t>(GetWindowLongA(app.Handle(), GWL_EXSTYLE)), app.ExStyle());
+}
+
+TEST(ApplicationWindow, MinimizesWhenThePostedCommandArrives) {
+  Win32ApplicationWindow app;
+  app.PostMinimize();
+  EXPECT_FALSE(app.Minimized()) << "posted, not done at once";
+  EXPECT_TRUE(testing::PumpUntil([&] { return app.Minimized(); }));
+}
+
+TEST(ApplicationWindow, SystemCloseDoesNotDestroyIt) {
+  Win32ApplicationWindow app;
+  SendMessageA(app.Handle(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(app.Handle()));
+}
+
+}  // namespace
+}  // namespace pinewick::win32

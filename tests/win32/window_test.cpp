@@ -1,0 +1,319 @@
+#include "platform/win32/window.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/win32/application_window.h"
+#include "platform/win32/gdi_objects.h"
+#include "win32/message_pump.h"
+
+namespace pinewick::win32 {
+namespace {
+
+using platform::Rect;
+using platform::SystemError;
+
+class RecordingEvents : public platform::WindowEvents {
+ public:
+  void WindowActivated() override { log.push_back("activated"); }
+  void WindowMouseMoved() override { log.push_back("mouse moved"); }
+  void WindowContextMenu(platform::Point at) override {
+    log.push_back("context menu at " + std::to_string(at.x) + "," + std::to_string(at.y));
+  }
+  void WindowCloseRequested() override { log.push_back("close requested"); }
+
+  std::vector<std::string> log;
+};
+
+platform::WindowDesc Designed() { return {"Pinewick", {366, 211, 762, 564}, 32, 32}; }
+
+class LayeredWindowTest : public ::testing::Test {
+ protected:
+  LayeredWindowTest() : window(app.Handle()) { window.Create(Designed(), &events); }
+
+  void MakeLayered() { ASSERT_EQ(window.SetExStyle(window.ExStyle() | platform::kExStyleLayered), std::nullopt); }
+
+  Win32ApplicationWindow app;
+  RecordingEvents events;
+  Win32LayeredWindow window;
+};
+
+TEST_F(LayeredWindowTest, IsMadeHiddenBorderlessAndOwnedAtItsBounds) {
+  const HWND hwnd = window.Handle();
+  ASSERT_TRUE(IsWindow(hwnd));
+  EXPECT_FALSE(window.Visible());
+  EXPECT_FALSE(IsWindowVisible(hwnd));
+
+  char caption[32] = {};
+  GetWindowTextA(hwnd, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Pinewick");
+  const auto style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+  EXPECT_EQ(style & WS_POPUP, static_cast<DWORD>(WS_POPUP));
+  EXPECT_EQ(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU), 0u);
+  EXPECT_EQ(window.Bounds(), Designed().bounds);
+  // Owned by the hidden application window: no task-bar button of its own.
+  EXPECT_EQ(GetWindow(hwnd, GW_OWNER), app.Handle());
+
+  MINMAXINFO limits{};
+  SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_EQ(limits.ptMinTrackSize.x, 32);
+  EXPECT_EQ(limits.ptMinTrackSize.y, 32);
+}
+
+TEST_F(LayeredWindowTest, TakesTheLayeredStyleEvenFromAZeroStyle) {
+  ASSERT_EQ(window.SetExStyle(0), std::nullopt);
+  ASSERT_EQ(window.ExStyle(), 0u);
+  // SetWindowLongA now answers 0, the previous style, as it would a failure.
+  EXPECT_EQ(window.SetExStyle(platform::kExStyleLayered), std::nullopt);
+  EXPECT_EQ(window.ExStyle() & platform::kExStyleLayered, platform::kExStyleLayered);
+}
+
+TEST(LayeredWindowFailure, ReportsTheSystemsCode) {
+  Win32ApplicationWindow app;
+  Win32LayeredWindow never(app.Handle());
+  Win32LayeredWindow notLayered(app.Handle());
+  notLayered.Create(Designed(), nullptr);
+  const Surface picture(8, 8);
+
+  struct Case {
+    const char* what;
+    std::optional<SystemError> failure;
+    std::optional<SystemError> expected;
+  };
+  const Case cases[] = {
+      {"style of a window never made", never.SetExStyle(platform::kExStyleLayered),
+       SystemError{ERROR_INVALID_WINDOW_HANDLE}},
+      {"present to a window never made", never.Present(picture, {0, 0}), SystemError{ERROR_INVALID_WINDOW_HANDLE}},
+      {"present to a window not layered", notLayered.Present(picture, {0, 0}), SystemError{ERROR_INVALID_PARAMETER}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.failure.has_value()) << c.what;
+    EXPECT_EQ(c.failure->code, c.expected->code) << c.what;
+  }
+  EXPECT_EQ(notLayered.Bounds(), Designed().bounds) << "a failed present leaves the window as it was";
+}
+
+TEST_F(LayeredWindowTest, TopmostFollowsEveryCall) {
+  // As the show sequence does it; Wine keeps a window owned by another
+  // ordinary window topmost once it was.
+  window.SetOwnerToDesktop();
+  for (const bool topmost : {true, false, true}) {
+    window.SetTopmost(topmost);
+    const bool isTopmost = (GetWindowLongA(window.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    EXPECT_EQ(isTopmost, topmost);
+  }
+}
+
+TEST_F(LayeredWindowTest, OwnerBecomesTheDesktop) {
+  window.SetOwnerToDesktop();
+  EXPECT_EQ(reinterpret_cast<HWND>(GetWindowLongPtrA(window.Handle(), GWLP_HWNDPARENT)), GetDesktopWindow());
+  EXPECT_NE(GetWindow(window.Handle(), GW_OWNER), app.Handle());
+}
+
+TEST_F(LayeredWindowTest, PlacementRoundTripMovesAHiddenWindowWithoutShowingIt) {
+  platform::Placement placement = window.GetPlacement();
+  EXPECT_EQ(placement.showCmd, platform::kShowNormal);
+  EXPECT_EQ(placement.normalPosition, Designed().bounds);
+
+  placement.showCmd = platform::kShowHide;
+  placement.normalPosition = {40, 60, 140, 110};
+  window.SetPlacement(placement);
+  EXPECT_FALSE(window.Visible());
+  EXPECT_EQ(window.Bounds(), (Rect{40, 60, 140, 110}));
+  const platform::Placement back = window.GetPlacement();
+  EXPECT_EQ(back.normalPosition, placement.normalPosition);
+  EXPECT_EQ(back.flags, placement.flags);
+
+  window.SetVisible(true);
+  EXPECT_TRUE(window.Visible());
+  EXPECT_EQ(window.GetPlacement().showCmd, platform::kShowNormal);
+  window.SetVisible(false);
+  EXPECT_FALSE(window.Visible());
+  EXPECT_EQ(window.Bounds(), (Rect{40, 60, 140, 110}));
+}
+
+TEST_F(LayeredWindowTest, StateAskedWhileHiddenComesWithTheShow) {
+  window.SetState(platform::WindowState::kMaximized);
+  EXPECT_FALSE(window.Visible());
+  EXPECT_EQ(window.GetPlacement().showCmd, platform::kShowMaximized);
+
+  window.SetVisible(true);
+  EXPECT_TRUE(IsZoomed(window.Handle()));
+  window.SetState(platform::WindowState::kNormal);
+  EXPECT_FALSE(IsZoomed(window.Handle()));
+  EXPECT_FALSE(IsIconic(window.Handle()));
+  EXPECT_EQ(window.GetPlacement().showCmd, platform::kShowNormal);
+}
+
+TEST_F(LayeredWindowTest, ForegroundActivatesTheWindow) {
+  window.SetVisible(true);
+  window.SetForeground();
+  testing::PumpFor(100);
+  EXPECT_EQ(GetForegroundWindow(), window.Handle());
+  EXPECT_NE(std::find(events.log.begin(), events.log.end(), "activated"), events.log.end());
+}
+
+TEST_F(LayeredWindowTest, SystemMessagesBecomeEvents) {
+  const HWND hwnd = window.Handle();
+  // Active already, so the default handling of WM_ACTIVATE activates nothing more.
+  window.SetVisible(true);
+  window.SetForeground();
+  testing::PumpFor(100);
+  struct Case {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {WM_ACTIVATE, WA_ACTIVE, 0, {"activated"}},
+      {WM_ACTIVATE, WA_CLICKACTIVE, 0, {"activated"}},
+      {WM_ACTIVATE, WA_INACTIVE, 0, {}},
+      {WM_MOUSEMOVE, 0, MAKELPARAM(3, 4), {"mouse moved"}},
+      {WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, 6), {"mouse moved"}},
+      {WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(120, 340), {"context menu at 120,340"}},
+      // Screens left of the primary one have negative coordinates.
+      {WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-5, 20), {"context menu at -5,20"}},
+      {WM_CLOSE, 0, 0, {"close requested"}},
+  };
+  for (const Case& c : cases) {
+    events.log.clear();
+    SendMessageA(hwnd, c.message, c.wParam, c.lParam);
+    EXPECT_EQ(events.log, c.expected) << "message 0x" << std::hex << c.message;
+  }
+  EXPECT_TRUE(IsWindow(hwnd)) << "a close request leaves the window to the program";
+}
+
+TEST_F(LayeredWindowTest, KeyboardContextMenuOpensAtTheCursor) {
+  ASSERT_TRUE(SetCursorPos(200, 150));
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  SendMessageA(window.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window.Handle()), MAKELPARAM(-1, -1));
+  EXPECT_EQ(events.log, (std::vector<std::string>{"context menu at " + std::to_string(cursor.x) + "," +
+                                                  std::to_string(cursor.y)}));
+  EXPECT_EQ(cursor.x, 200);
+  EXPECT_EQ(cursor.y, 150);
+}
+
+TEST_F(LayeredWindowTest, SystemMoveWithoutAButtonLeavesTheWindowAndReturns) {
+  MakeLayered();
+  ASSERT_EQ(window.Present(Surface(50, 40), {300, 200}), std::nullopt);
+  window.SetVisible(true);
+  window.SetForeground();
+  testing::PumpFor(100);
+  ASSERT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0);
+  window.BeginSystemMove();
+  testing::PumpFor(100);
+  EXPECT_EQ(window.Bounds(), (Rect{300, 200, 350, 240}));
+  EXPECT_NE(GetCapture(), window.Handle());
+}
+
+TEST_F(LayeredWindowTest, HintIsTheWindowsTooltip) {
+  const auto tipText = [&] {
+    char text[80] = {};
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = window.Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(window.Handle());
+    tool.lpszText = text;
+    SendMessageA(window.Tooltip(), TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+    return std::string(text);
+  };
+  for (const std::string hint : {"Till Christmas - December 25 2008", "Till New Year - January 1 2009"}) {
+    window.SetHint(hint);
+    ASSERT_NE(window.Tooltip(), nullptr);
+    EXPECT_EQ(SendMessageA(window.Tooltip(), TTM_GETTOOLCOUNT, 0, 0), 1);
+    EXPECT_EQ(tipText(), hint);
+  }
+}
+
+TEST_F(LayeredWindowTest, PresentSizesTheWindowToThePictureAndFreesWhatItMade) {
+  MakeLayered();
+  const long baseline = LiveGdiObjects();
+  {
+    // The count sees what the owners hold: a context and a bitmap here.
+    const WindowDc screen(nullptr);
+    const MemoryDc memory(CreateCompatibleDC(screen.Get()));
+    const Bitmap bitmap(CreateCompatibleBitmap(screen.Get(), 4, 4));
+    ASSERT_TRUE(memory && bitmap);
+    EXPECT_EQ(LiveGdiObjects(), baseline + 2);
+  }
+  EXPECT_EQ(LiveGdiObjects(), baseline);
+
+  for (int i = 0; i < 1000; ++i) {
+    const int width = 40 + i % 7;
+    const int height = 30 + i % 5;
+    const platform::Point topLeft{100 + i % 3, 50};
+    ASSERT_EQ(window.Present(Surface(width, height), topLeft), std::nullopt) << "present " << i;
+    ASSERT_EQ(window.Bounds(), (Rect{topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height}))
+        << "present " << i;
+  }
+  EXPECT_EQ(LiveGdiObjects(), baseline);
+}
+
+TEST(LayeredWindowFailure, FailedPresentsFreeWhatTheyMade) {
+  Win32LayeredWindow notLayered;
+  notLayered.Create(Designed(), nullptr);
+  const long baseline = LiveGdiObjects();
+  for (int i = 0; i < 1000; ++i) {
+    // Fails in UpdateLayeredWindow, after the context and the bitmap were made.
+    ASSERT_TRUE(notLayered.Present(Surface(30, 20), {0, 0}).has_value()) << "present " << i;
+  }
+  EXPECT_EQ(LiveGdiObjects(), baseline);
+}
+
+TEST_F(LayeredWindowTest, PresentedRowsReachTheScreenTopDown) {
+  MakeLayered();
+  // Opaque: red over blue, premultiplied BGRA as the program composes it.
+  Surface picture(16, 16);
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) {
+      std::uint8_t* pixel = picture.PixelAt(x, y);
+      pixel[kRed] = y < 8 ? 255 : 0;
+      pixel[kBlue] = y < 8 ? 0 : 255;
+      pixel[kAlpha] = 255;
+    }
+  }
+  ASSERT_EQ(window.Present(picture, {400, 300}), std::nullopt);
+  window.SetVisible(true);
+  testing::PumpFor(200);
+  const HDC screen = GetDC(nullptr);
+  const COLORREF top = GetPixel(screen, 408, 302);
+  const COLORREF bottom = GetPixel(screen, 408, 313);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(top, RGB(255, 0, 0));
+  EXPECT_EQ(bottom, RGB(0, 0, 255));
+}
+
+TEST_F(LayeredWindowTest, DestroyEndsTheWindowAndItsTooltip) {
+  window.SetHint("Pinewick");
+  const HWND hwnd = window.Handle();
+  const HWND tip = window.Tooltip();
+  window.Destroy();
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(IsWindow(tip));
+  EXPECT_EQ(window.Handle(), nullptr);
+  EXPECT_FALSE(window.Visible());
+  window.Destroy();  // twice is harmless
+  EXPECT_EQ(window.Handle(), nullptr);
+}
+
+TEST(LayeredWindowOwner, WindowGoesWithItsOwnerAndLetsGoOfTheHandle) {
+  Win32ApplicationWindow app;
+  Win32LayeredWindow window(app.Handle());
+  RecordingEvents events;
+  window.Create(Designed(), &events);
+  const HWND hwnd = window.Handle();
+  ASSERT_TRUE(DestroyWindow(app.Handle()));
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(window.Handle(), nullptr);
+  EXPECT_EQ(app.Handle(), nullptr);
+  EXPECT_TRUE(events.log.empty());
+}
+
+}  // namespace
+}  // namespace pinewick::win32
