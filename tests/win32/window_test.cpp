@@ -231,6 +231,29 @@ TEST_F(LayeredWindowTest, HintIsTheWindowsTooltip) {
   }
 }
 
+TEST_F(LayeredWindowTest, HintStaysAwayWhileAMenuIsOpen) {
+  MakeLayered();
+  Surface opaque(60, 40);
+  for (int i = 0; i < 60 * 40; ++i) opaque.Bits()[i * kBytesPerPixel + kAlpha] = 255;
+  ASSERT_EQ(window.Present(opaque, {500, 400}), std::nullopt);
+  window.SetVisible(true);
+  window.SetHint("Till Christmas - December 25 2008");
+  ASSERT_TRUE(SetCursorPos(520, 420));
+  testing::PumpFor(50);
+  SendMessageA(window.Tooltip(), TTM_SETDELAYTIME, TTDT_INITIAL, 10);
+  const auto popsUp = [&] {
+    SendMessageA(window.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
+    const bool shown = testing::PumpUntil([&] { return IsWindowVisible(window.Tooltip()) != FALSE; }, 500);
+    SendMessageA(window.Tooltip(), TTM_POP, 0, 0);
+    return shown;
+  };
+  ASSERT_TRUE(popsUp());
+  SendMessageA(window.Handle(), WM_ENTERMENULOOP, TRUE, 0);
+  EXPECT_FALSE(popsUp());
+  SendMessageA(window.Handle(), WM_EXITMENULOOP, TRUE, 0);
+  EXPECT_TRUE(popsUp());
+}
+
 TEST_F(LayeredWindowTest, PresentSizesTheWindowToThePictureAndFreesWhatItMade) {
   MakeLayered();
   const long baseline = LiveGdiObjects();

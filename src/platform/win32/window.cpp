@@ -236,6 +236,11 @@ LRESULT Win32LayeredWindow::HandleMessage(HWND window, UINT message, WPARAM wPar
       // Closing is the program's decision; the default would destroy the window.
       if (events_ != nullptr) events_->WindowCloseRequested();
       return 0;
+    case WM_ENTERMENULOOP:
+    case WM_EXITMENULOOP:
+      // A hint that falls due while the context menu is open would cover it.
+      if (tooltip_) SendMessageA(tooltip_.Get(), TTM_ACTIVATE, message == WM_EXITMENULOOP, 0);
+      break;
     case WM_GETMINMAXINFO: {
       const LRESULT result = DefWindowProcA(window, message, wParam, lParam);
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
