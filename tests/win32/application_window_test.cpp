@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win32/menus.h"
+#include "platform/win32/tray_icon.h"
 #include "win32/message_pump.h"
 
 namespace pinewick::win32 {
@@ -37,10 +39,16 @@ TEST(ApplicationWindow, MinimizesWhenThePostedCommandArrives) {
   EXPECT_TRUE(testing::PumpUntil([&] { return app.Minimized(); }));
 }
 
-TEST(ApplicationWindow, SystemCloseDoesNotDestroyIt) {
+// A process asked to end (taskkill) gets WM_CLOSE at every top-level window;
+// only the widget's own window acts on it.
+TEST(HelperWindows, SystemCloseDestroysNone) {
   Win32ApplicationWindow app;
-  SendMessageA(app.Handle(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(IsWindow(app.Handle()));
+  Win32TrayIcon tray;
+  Win32Menus menus;
+  for (const HWND window : {app.Handle(), tray.Handle(), menus.FallbackOwner()}) {
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(window));
+  }
 }
 
 }  // namespace

@@ -179,6 +179,8 @@ TEST_F(LayeredWindowTest, SystemMessagesBecomeEvents) {
       // Screens left of the primary one have negative coordinates.
       {WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-5, 20), {"context menu at -5,20"}},
       {WM_CLOSE, 0, 0, {"close requested"}},
+      {WM_ENDSESSION, TRUE, 0, {"close requested"}},
+      {WM_ENDSESSION, FALSE, 0, {}},
   };
   for (const Case& c : cases) {
     events.log.clear();

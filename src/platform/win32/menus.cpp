@@ -96,6 +96,8 @@ platform::Point Win32Menus::CursorPosition() {
 }
 
 LRESULT Win32Menus::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Sent to every top-level window of a process asked to end; the widget decides.
+  if (message == WM_CLOSE) return 0;
   if (message == WM_NCDESTROY) window_.Release();
   return DefWindowProcA(window, message, wParam, lParam);
 }

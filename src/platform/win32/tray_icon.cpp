@@ -134,6 +134,10 @@ LRESULT Win32TrayIcon::HandleMessage(HWND window, UINT message, WPARAM wParam, L
       if (wParam != kRetryTimer) break;
       if (!wanted_ || TryAdd() || --retriesLeft_ <= 0) StopRetrying();
       return 0;
+    case WM_CLOSE:
+      // Sent to every top-level window of a process asked to end (taskkill);
+      // the widget's own window decides, this one must outlive the icon.
+      return 0;
     case WM_NCDESTROY:
       window_.Release();
       break;

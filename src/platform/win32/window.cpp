@@ -236,6 +236,11 @@ LRESULT Win32LayeredWindow::HandleMessage(HWND window, UINT message, WPARAM wPar
       // Closing is the program's decision; the default would destroy the window.
       if (events_ != nullptr) events_->WindowCloseRequested();
       return 0;
+    case WM_ENDSESSION:
+      // The session ends and the process with it once this returns: close now,
+      // which saves the settings.
+      if (wParam != FALSE && events_ != nullptr) events_->WindowCloseRequested();
+      return 0;
     case WM_ENTERMENULOOP:
     case WM_EXITMENULOOP:
       // A hint that falls due while the context menu is open would cover it.
