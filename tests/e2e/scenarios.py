@@ -1,0 +1,458 @@
+"""The widget as a user meets it: the installed pinewick.exe under Wine on the
+session's virtual screen, driven with real pointer and key events.
+
+Usage: scenarios.py --state DIR NAME. The scenarios build on each other in
+this order (CTest chains them with fixtures): first_start, tray_clicks,
+drag_and_exit, second_start, skin_choice. What one leaves for the next
+(the program running, where the widget was dragged) is in the session record.
+"""
+
+from __future__ import annotations
+
+import argparse
+import sys
+import traceback
+from pathlib import Path
+
+from harness import SCREEN_WIDTH, Desktop, Failure, Picture, XWindow, poll, process_alive, read_png
+
+SETTINGS_KEY = r"HKCU\Software\Quillmark\Pinewick\MainForm"
+RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+DESIGNED_LEFT, DESIGNED_TOP = 366, 211
+DEFAULT_SKIN, FALLBACK_SKIN = "snow", "white"
+
+# What the first save stores, but for the two positions, which follow the window.
+FIRST_START_VALUES = {
+    "FormVersion": "0",
+    "Flags": "0",
+    "ShowCmd": "1",
+    "PixelsPerInch": "96",
+    "MinMaxPos(1280x1024)": "-1,-1,-1,-1",
+    "MinMaxPos": "-1,-1,-1,-1",
+    "Visible": "0",
+    "chbStartup_Checked": "True",
+    "DisplayShadow1_Checked": "True",
+    "OnTop1_Checked": "True",
+    "ShowHide1_Checked": "False",
+    "EveryHalfHour1_Checked": "False",
+    "EveryHour1_Checked": "True",
+    "Never1_Checked": "False",
+    "ShowRandomStars1_Checked": "True",
+    "Christmas1_Checked": "True",
+    "ChristmasJanuary71_Checked": "False",
+    "NewYear1_Checked": "False",
+    "ChristmasDecember2420071_Checked": "False",
+    "foundPlace": "",
+    "SelectedWeather": "0",
+    "sSkinName": DEFAULT_SKIN,
+    "sSoundName": "JingleBells",
+    "FontName": "DS-Digital",
+    "FontSize": "15",
+    "FontColor": "16777215",
+    "FontStyle": "0",
+}
+POSITION_VALUES = ("NormPos(1280x1024)", "NormPos")
+SAVED_NAMES = set(FIRST_START_VALUES) | set(POSITION_VALUES)
+
+# Generous: a Wine start on a busy machine takes seconds, a hide up to two
+# (Wine waits for a window manager that is not there).
+START_TIMEOUT = 120
+REACTION_TIMEOUT = 20
+EXIT_TIMEOUT = 60
+
+
+class Widget:
+    """The program's windows, icon and menus on the session's screen."""
+
+    def __init__(self, desk: Desktop):
+        self.desk = desk
+        self.install_dir = Path(desk.record["install_dir"])
+
+    # ------------------------------------------------------------ files
+
+    def skin(self, name: str) -> Picture:
+        return read_png(self.install_dir / "skins" / f"{name}.png")
+
+    def skin_names(self) -> list[str]:
+        """The skins folder as the program lists it: Wine hands a folder out sorted by name."""
+        return sorted(p.stem for p in (self.install_dir / "skins").iterdir() if p.suffix.lower() == ".png")
+
+    # ------------------------------------------------------------ process
+
+    def start(self) -> int:
+        if self.desk.program_running():
+            raise Failure("the program is running already")
+        return self.desk.launch(self.desk.record["exe_windows_path"])
+
+    def pid(self) -> int:
+        pid = self.desk.record.get("program_pid")
+        if not pid or not process_alive(pid):
+            raise Failure("the program is not running (an earlier step ended it or never started it)")
+        return pid
+
+    def wait_for_exit(self, pid: int) -> None:
+        poll(lambda: not process_alive(pid), EXIT_TIMEOUT, "the program to end", 0.2)
+
+    # ------------------------------------------------------------ windows
+
+    def window(self) -> XWindow | None:
+        """The widget's window while it is on the screen."""
+        shown = [w for w in self.desk.find(name="Pinewick", res_class="pinewick.exe")
+                 if w.width > 1 and w.height > 1]
+        if len(shown) > 1:
+            raise Failure(f"{len(shown)} windows titled Pinewick are shown, expected one")
+        return shown[0] if shown else None
+
+    def wait_for_window(self, timeout: float = START_TIMEOUT) -> XWindow:
+        return poll(self.window, timeout, "the widget's window", 0.2)
+
+    def geometry(self) -> tuple[int, int, int, int]:
+        window = self.window()
+        if window is None:
+            raise Failure("the widget's window is not shown")
+        return self.desk.geometry(window.wid)
+
+    def menus(self) -> list[XWindow]:
+        """Open popup menus of the program, top level first. Tooltips are far lower than any menu."""
+        found = self.desk.find(res_class="pinewick.exe", override_redirect=True)
+        return sorted((w for w in found if w.height >= 60 and w.name != "Pinewick"), key=lambda w: w.wid)
+
+    # ------------------------------------------------------------ notification area
+
+    def icon(self) -> XWindow:
+        icons = self.desk.tray_icons()
+        if len(icons) != 1:
+            raise Failure(f"{len(icons)} icons in the notification area, expected the program's one")
+        return icons[0]
+
+    def icon_centre(self) -> tuple[int, int]:
+        icon = self.icon()
+        return icon.x + icon.width // 2, icon.y + icon.height // 2
+
+    def click_icon(self, button: int = 1) -> None:
+        self.desk.click(*self.icon_centre(), button)
+
+    def toggle_from_icon(self) -> bool:
+        """A left click on the icon; returns whether the widget is shown afterwards."""
+        was_shown = self.window() is not None
+        self.click_icon(1)
+        poll(lambda: (self.window() is not None) != was_shown, REACTION_TIMEOUT,
+             "the widget to be " + ("hidden" if was_shown else "shown") + " after a click on its icon", 0.1)
+        return not was_shown
+
+    def open_menu_from_icon(self) -> XWindow:
+        self.click_icon(3)
+        return poll(self.menus, REACTION_TIMEOUT, "the context menu after a right click on the icon")[0]
+
+    def choose(self, *keys: str, opens_submenu: bool = False) -> None:
+        """Keys into the open menu; the pointer stays on a Wine window so the keys reach the program."""
+        before = len(self.menus())
+        self.desk.keys(*keys)
+        if opens_submenu:
+            poll(lambda: len(self.menus()) > before, REACTION_TIMEOUT, f"a submenu after {' '.join(keys)}")
+
+    def exit_from_icon_menu(self) -> None:
+        pid = self.pid()
+        self.open_menu_from_icon()
+        self.choose("x")  # "E&xit"
+        self.wait_for_exit(pid)
+
+    # ------------------------------------------------------------ pictures
+
+    def skin_left(self, geometry, skin: Picture) -> int:
+        """Where the composition puts the skin: centred on the picture's middle column."""
+        left, _, width, _ = geometry
+        return left + max(5, width // 2) - skin.width // 2
+
+    def skin_likeness(self, shot: Picture, geometry, skin: Picture) -> float:
+        """The share of the skin's opaque pixels that the screen shows in their own colour.
+
+        Opaque pixels only: what lies behind a transparent pixel is up to the
+        display. Twinkling stars cover a few; the caption none."""
+        left, top = self.skin_left(geometry, skin), geometry[1]
+        same = total = 0
+        for y in range(0, skin.height, 2):
+            for x in range(0, skin.width, 2):
+                if skin.opacity(x, y) != 255:
+                    continue
+                sx, sy = left + x, top + y
+                if not (0 <= sx < shot.width and 0 <= sy < shot.height):
+                    total += 1
+                    continue
+                total += 1
+                if max(abs(a - b) for a, b in zip(shot.pixel(sx, sy), skin.pixel(x, y))) <= 40:
+                    same += 1
+        return same / total if total else 0.0
+
+    def caption_pixels(self, shot: Picture, geometry, skin: Picture) -> int:
+        """Bright pixels in the strip below the skin, where the white caption is drawn."""
+        left, top, width, height = geometry
+        count = 0
+        for y in range(top + skin.height, min(top + height, shot.height)):
+            for x in range(left, min(left + width, shot.width)):
+                if max(shot.pixel(x, y)) >= 160:
+                    count += 1
+        return count
+
+    def wait_for_skin(self, name: str, timeout: float = REACTION_TIMEOUT) -> tuple[Picture, tuple]:
+        """Polls until the window shows the named skin; returns the screenshot and the window's geometry."""
+        skin = self.skin(name)
+        best = [0.0]
+
+        def shows_it():
+            geometry = self.geometry()
+            shot = self.desk.screenshot()
+            likeness = self.skin_likeness(shot, geometry, skin)
+            best[0] = max(best[0], likeness)
+            return (shot, geometry) if likeness >= 0.9 else None
+
+        try:
+            found = poll(shows_it, timeout, f'the skin "{name}" on the screen', 0.3)
+            print(f'skin "{name}" seen: {best[0]:.1%} of its opaque pixels in their colour')
+            return found
+        except Failure as error:
+            raise Failure(f"{error}: at best {best[0]:.0%} of its opaque pixels were seen in their colour") from None
+
+    def keep(self, shot: Picture, geometry, label: str) -> Path:
+        """The window's area of a screenshot, kept beside the session for a person to look at."""
+        left, top, width, height = geometry
+        path = self.desk.state_dir / "screenshots" / f"{label}.png"
+        shot.crop(left - 10, top - 10, width + 20, height + 20).save_png(path)
+        return path
+
+
+class Checks:
+    """Collects the findings of one scenario, so one run reports every wrong value at once."""
+
+    def __init__(self):
+        self.failures: list[str] = []
+
+    def expect(self, condition: bool, message: str) -> bool:
+        if not condition:
+            self.failures.append(message)
+        return condition
+
+    def equal(self, actual, expected, what: str) -> bool:
+        return self.expect(actual == expected, f"{what}: expected {expected!r}, got {actual!r}")
+
+    def done(self) -> None:
+        if self.failures:
+            raise Failure("\n  ".join([f"{len(self.failures)} finding(s):"] + self.failures))
+
+
+def check_saved_settings(desk: Desktop, checks: Checks, geometry, skin: str) -> None:
+    """The 29 values of a save, as strings, for a widget at geometry showing skin."""
+    values = desk.registry(SETTINGS_KEY)
+    if values is None:
+        checks.expect(False, f"{SETTINGS_KEY} is missing")
+        return
+    checks.equal(sorted(values), sorted(SAVED_NAMES), "the value names under MainForm")
+    left, top, width, height = geometry
+    expected = dict(FIRST_START_VALUES, sSkinName=skin)
+    for name in POSITION_VALUES:
+        expected[name] = f"{left},{top},{left + width},{top + height}"
+    for name, text in expected.items():
+        if name in values:
+            checks.equal(values[name], ("REG_SZ", text), f"value {name}")
+
+
+def check_startup_entry(desk: Desktop, checks: Checks) -> None:
+    run = desk.registry(RUN_KEY) or {}
+    quoted = '"' + desk.record["exe_windows_path"] + '"'
+    checks.equal(run.get("pinewick"), ("REG_SZ", quoted), f'start-up value "pinewick" under {RUN_KEY}')
+
+
+# ---------------------------------------------------------------- scenarios
+
+
+def first_start(desk: Desktop, widget: Widget) -> None:
+    checks = Checks()
+    if desk.tray_icons():
+        raise Failure("the notification area holds an icon before the program started")
+    widget.start()
+    window = widget.wait_for_window()
+    geometry = desk.geometry(window.wid)
+    left, top, width, height = geometry
+    print(f"window {window.wid:#x} at {left},{top}, {width} x {height}")
+    checks.equal((left, top), (DESIGNED_LEFT, DESIGNED_TOP), "first position of the window")
+
+    snow = widget.skin(DEFAULT_SKIN)
+    checks.expect(width >= snow.width and height > snow.height,
+                  f"the window ({width} x {height}) cannot hold the {snow.width} x {snow.height} skin and a caption")
+    shot, geometry = widget.wait_for_skin(DEFAULT_SKIN)
+    print(f"skin seen: {widget.keep(shot, geometry, 'first-start')}")
+    lit = widget.caption_pixels(shot, geometry, snow)
+    print(f"caption: {lit} bright pixels below the skin")
+    checks.expect(lit >= 40, f"only {lit} bright pixels below the skin, where the caption belongs")
+
+    icon = poll(desk.tray_icons, START_TIMEOUT, "the program's icon in the notification area")
+    checks.equal(len(icon), 1, "icons in the notification area")
+    tray = desk.screenshot().crop(icon[0].x, icon[0].y, icon[0].width, icon[0].height)
+    colours = {tray.pixel(x, y) for y in range(tray.height) for x in range(tray.width)}
+    checks.expect(len(colours) >= 4, f"the docked icon shows {len(colours)} colour(s): no picture")
+
+    # Settings are stored from the first save on; the start-up entry at once.
+    checks.equal(desk.registry(SETTINGS_KEY), None, "the MainForm key before any save")
+    check_startup_entry(desk, checks)
+    checks.done()
+
+
+def tray_clicks(desk: Desktop, widget: Widget) -> None:
+    checks = Checks()
+    widget.pid()
+    geometry = widget.geometry()
+    # The pointer passes over the widget on its way to the icon, no button held: that must not
+    # start a move, or the widget would follow the pointer to the icon (checked after the show).
+    left, top, width, height = geometry
+    desk.move_pointer(left + width // 2, top + height // 2)
+
+    checks.expect(not widget.toggle_from_icon(), "a left click on the icon left the widget shown")
+    # Hiding saves: the whole set is there now.
+    values = desk.registry(SETTINGS_KEY) or {}
+    checks.equal(sorted(values), sorted(SAVED_NAMES), "the values the hide saved")
+    checks.expect(widget.toggle_from_icon(), "a second left click left the widget hidden")
+    checks.equal(widget.geometry(), geometry, "the shown widget's place and size")
+
+    menu = widget.open_menu_from_icon()
+    mx, my, mw, mh = desk.geometry(menu.wid)
+    print(f"menu at {mx},{my}, {mw} x {mh}")
+    checks.expect(widget.window() is not None, "a right click on the icon hid the widget")
+    checks.expect(0 <= mx and mx + mw <= SCREEN_WIDTH and mh >= 100,
+                  f"the menu ({mw} x {mh} at {mx},{my}) is not a whole menu on the screen")
+    widget.choose("Escape")
+    poll(lambda: not widget.menus(), REACTION_TIMEOUT, "the menu to close on Escape")
+    checks.expect(widget.window() is not None, "closing the menu hid the widget")
+    checks.done()
+
+
+def drag_and_exit(desk: Desktop, widget: Widget) -> None:
+    checks = Checks()
+    pid = widget.pid()
+    left, top, width, height = widget.geometry()
+    snow = widget.skin(DEFAULT_SKIN)
+    # Take hold of an opaque pixel near the skin's middle: that is the widget, not its shadowed margin.
+    skin_left = widget.skin_left((left, top, width, height), snow)
+    hold = next((x, y) for y in range(snow.height // 2, snow.height) for x in range(snow.width // 2, snow.width)
+                if snow.opacity(x, y) == 255)
+    grab = (skin_left + hold[0], top + hold[1])
+    # The move starts at the first movement with the button down, from where that movement
+    # ended; so a small first step, then the travel the widget must follow exactly.
+    first, step, steps = (3, 2), (15, 12), 10
+    desk.move_pointer(*grab)
+    desk.xdotool("mousedown", "1")
+    for dx, dy in [first] + [step] * steps:
+        desk.xdotool("mousemove_relative", "--sync", "--", str(dx), str(dy))
+    desk.xdotool("mouseup", "1")
+    target = (left + step[0] * steps, top + step[1] * steps)
+    try:
+        poll(lambda: widget.geometry()[:2] == target, REACTION_TIMEOUT, f"the widget at {target}")
+    except Failure as error:
+        raise Failure(f"{error}; it is at {widget.geometry()[:2]}") from None
+    moved = widget.geometry()
+    print(f"dragged from {left},{top} to {moved[0]},{moved[1]}")
+    desk.record["dragged_to"] = list(moved[:2])
+    desk.save()
+
+    # The window's own context menu, opened where the pointer let go of it.
+    desk.xdotool("click", "3")
+    poll(widget.menus, REACTION_TIMEOUT, "the context menu after a right click on the widget")
+    widget.choose("x")  # "E&xit"
+    widget.wait_for_exit(pid)
+    checks.expect(widget.window() is None, "the widget's window outlived the program")
+    checks.equal(desk.tray_icons(), [], "icons left in the notification area")
+
+    check_saved_settings(desk, checks, moved, DEFAULT_SKIN)
+    check_startup_entry(desk, checks)
+    checks.done()
+
+
+def second_start(desk: Desktop, widget: Widget) -> None:
+    checks = Checks()
+    left_at = tuple(desk.record["dragged_to"])
+    widget.start()
+    widget.wait_for_window()
+    geometry = widget.geometry()
+    print(f"second start at {geometry[0]},{geometry[1]}")
+    checks.equal(geometry[:2], left_at, "the widget's place at the second start")
+    shot, geometry = widget.wait_for_skin(DEFAULT_SKIN)
+    widget.keep(shot, geometry, "second-start")
+    poll(desk.tray_icons, START_TIMEOUT, "the program's icon in the notification area")
+    checks.done()
+
+
+def skin_choice(desk: Desktop, widget: Widget) -> None:
+    checks = Checks()
+    widget.pid()
+    _, before = widget.wait_for_skin(DEFAULT_SKIN)
+    snow = widget.skin(DEFAULT_SKIN)
+    names = widget.skin_names()
+    # Another skin than the default and the fallback (a missing file would show the fallback),
+    # preferably one of another size, so the window's size must follow too.
+    others = [n for n in names if n not in (DEFAULT_SKIN, FALLBACK_SKIN)] or [FALLBACK_SKIN]
+    chosen = next((n for n in others if (widget.skin(n).width, widget.skin(n).height) != (snow.width, snow.height)),
+                  others[0])
+    picture = widget.skin(chosen)
+    print(f"skins {names}; choosing {chosen} ({picture.width} x {picture.height})")
+
+    widget.open_menu_from_icon()
+    # "S&kins" opens with its first item selected; the rest by arrow keys.
+    widget.choose("k", opens_submenu=True)
+    widget.choose(*(["Down"] * names.index(chosen)), "Return")
+    poll(lambda: not widget.menus(), REACTION_TIMEOUT, "the menus to close after the choice")
+    shot, after = widget.wait_for_skin(chosen)
+    print(f"new skin seen: {widget.keep(shot, after, 'skin-chosen')}")
+    checks.equal(after[:2], before[:2], "the widget's place after the skin changed")
+    checks.equal(after[3] - picture.height, before[3] - snow.height, "the caption's height under the new skin")
+    checks.expect(after[2] >= picture.width, f"the window ({after[2]} wide) is narrower than the skin")
+    left_over = widget.skin_likeness(shot, after, snow)
+    checks.expect(left_over < 0.5, f"the default skin still shows ({left_over:.0%} of its opaque pixels)")
+
+    # The hide saves the choice, the show restores it.
+    widget.toggle_from_icon()
+    values = desk.registry(SETTINGS_KEY) or {}
+    checks.equal(values.get("sSkinName"), ("REG_SZ", chosen), "the stored skin after the hide")
+    widget.toggle_from_icon()
+    widget.wait_for_skin(chosen)
+
+    widget.exit_from_icon_menu()
+    values = desk.registry(SETTINGS_KEY) or {}
+    checks.equal(values.get("sSkinName"), ("REG_SZ", chosen), "the stored skin after Exit")
+
+    widget.start()
+    widget.wait_for_window()
+    shot, again = widget.wait_for_skin(chosen)
+    widget.keep(shot, again, "skin-after-restart")
+    checks.equal(again, after, "the widget's place and size after a restart")
+    widget.exit_from_icon_menu()
+    checks.done()
+
+
+SCENARIOS = {f.__name__: f for f in (first_start, tray_clicks, drag_and_exit, second_start, skin_choice)}
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--state", required=True, help="the session directory of harness.py up")
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    args = parser.parse_args()
+    desk = Desktop(Path(args.state))
+    if not desk.record.get("display"):
+        print("no desktop session: run harness.py up first", file=sys.stderr)
+        return 1
+    try:
+        SCENARIOS[args.scenario](desk, Widget(desk))
+    except Failure as error:
+        print(f"FAILED: {error}", file=sys.stderr)
+        try:
+            path = desk.state_dir / "screenshots" / f"{args.scenario}-failed.png"
+            desk.screenshot().save_png(path)
+            print(f"the screen at that moment: {path}", file=sys.stderr)
+        except Exception:  # the screen may be what failed
+            traceback.print_exc()
+        return 1
+    print(f"{args.scenario}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
