@@ -14,6 +14,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good  # Wine plays MP3s through them
   nsis fonts-dseg unzip xvfb      # the Windows packages: installer, caption font, their checks
   openbox x11-utils               # the window tests' window manager, and xprop to wait for it
+  trayer xdotool x11-apps python3 # the widget end to end: notification area, input, xwd, the driver
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(valgrind)
