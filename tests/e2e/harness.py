@@ -524,6 +524,9 @@ def _exit_on_term(signum, frame):
 
 def cmd_up(args) -> int:
     signal.signal(signal.SIGTERM, _exit_on_term)
+    if args.stage and not (Path(args.stage) / "pinewick.exe").is_file():
+        print(f"no staged program at {args.stage}/pinewick.exe: build the 'stage' target first", file=sys.stderr)
+        return 1
     state = Path(args.state)
     old = Desktop(state)
     if old.record:
