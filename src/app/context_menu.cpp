@@ -60,7 +60,7 @@ void TfrmOrvelCountdownClock::inmSkinsClick(ui::MenuItem& sender) {
 
 void TfrmOrvelCountdownClock::EditCurrentSkin1Click(ui::MenuItem&) {
   platform::Font font = Font();
-  if (Os().dialogs.ChooseFont(font)) SetFont(font);
+  if (Os().dialogs.PickFont(font)) SetFont(font);
 }
 
 }  // namespace pinewick

@@ -222,9 +222,9 @@ Surface RenderCaptionSprite(platform::TextService& text, std::string_view captio
     // Coverage of the shadow always comes from grey text.
     shadowLayer.Resize(width, height);
     shadowLayer.Fill(kWhite);
-    text.DrawText(shadowLayer, font, kGrey, 2, 2, caption);
+    text.PaintText(shadowLayer, font, kGrey, 2, 2, caption);
     mask.Fill(kBlack);
-    text.DrawText(mask, font, kGrey, 2, 2, caption);
+    text.PaintText(mask, font, kGrey, 2, 2, caption);
     ColourByCoverage(shadowLayer, mask, shadowColor);
     GaussianBlur(shadowLayer);
   }
@@ -232,9 +232,9 @@ Surface RenderCaptionSprite(platform::TextService& text, std::string_view captio
   // Light colours are measured from black text, dark ones from white text.
   const Color drawing = ContrastColors(font.color);
   colour.Fill(kWhite);
-  text.DrawText(colour, font, drawing, 0, 0, caption);
+  text.PaintText(colour, font, drawing, 0, 0, caption);
   mask.Fill(kBlack);
-  text.DrawText(mask, font, drawing, 0, 0, caption);
+  text.PaintText(mask, font, drawing, 0, 0, caption);
   ColourByCoverage(colour, mask, font.color);
 
   // Without a shadow the text layer is the sprite: blending it onto a fully

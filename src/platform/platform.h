@@ -267,16 +267,13 @@ class Screen {
 
 enum class BoxIcon { kNone, kStop };
 
-// commdlg.h maps ChooseFont to ChooseFontA; the method keeps its own name.
-#undef ChooseFont
-
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
   // Modal, one "OK" button; timers and clicks go on in its nested loop.
   virtual void ShowMessage(const std::string& caption, const std::string& text, BoxIcon icon) = 0;
   // Modal font chooser with colour, underline and strike-out; false when cancelled.
-  virtual bool ChooseFont(Font& font) = 0;
+  virtual bool PickFont(Font& font) = 0;
   // The system message table's text for an error code.
   virtual std::string SystemErrorText(std::uint32_t code) = 0;
 };

@@ -30,9 +30,6 @@ struct TextExtent {
   int height = 0;
 };
 
-// windows.h maps DrawText to DrawTextA; the method keeps its own name.
-#undef DrawText
-
 // Text as the system renders it: anti-aliased glyphs, no alpha. Only the
 // colour bytes of the drawn surface carry meaning afterwards.
 class TextService {
@@ -41,7 +38,7 @@ class TextService {
   virtual TextExtent MeasureText(const Font& font, std::string_view text) = 0;
   // Draws `text` in `color` (the font's own colour is not used) onto a surface
   // just filled with a background colour, the top-left of the text cell at (x, y).
-  virtual void DrawText(Surface& surface, const Font& font, Color color, int x, int y, std::string_view text) = 0;
+  virtual void PaintText(Surface& surface, const Font& font, Color color, int x, int y, std::string_view text) = 0;
 };
 
 }  // namespace pinewick::platform

@@ -38,9 +38,9 @@ class SpyText : public platform::TextService {
   platform::TextExtent MeasureText(const Font& font, std::string_view text) override {
     return raster.MeasureText(font, text);
   }
-  void DrawText(Surface& surface, const Font& font, Color color, int x, int y, std::string_view text) override {
+  void PaintText(Surface& surface, const Font& font, Color color, int x, int y, std::string_view text) override {
     calls.push_back({color, x, y, At(surface, 0, 0)});
-    raster.DrawText(surface, font, color, x, y, text);
+    raster.PaintText(surface, font, color, x, y, text);
   }
 
   RasterTextService raster;
@@ -60,9 +60,9 @@ class CaptionSprite : public ::testing::Test {
     result.Fill(kBlack);
     if (shadow) {
       colour.Fill(kWhite);
-      text.DrawText(colour, font, kGrey, 2, 2, caption);
+      text.PaintText(colour, font, kGrey, 2, 2, caption);
       mask.Fill(kBlack);
-      text.DrawText(mask, font, kGrey, 2, 2, caption);
+      text.PaintText(mask, font, kGrey, 2, 2, caption);
       AlphaFromDifference(mask, colour);
       colour.Fill(shadowColor);
       TransferAlpha(colour, mask);
@@ -71,9 +71,9 @@ class CaptionSprite : public ::testing::Test {
     }
     const Color drawing = ContrastColors(font.color);
     colour.Fill(kWhite);
-    text.DrawText(colour, font, drawing, 0, 0, caption);
+    text.PaintText(colour, font, drawing, 0, 0, caption);
     mask.Fill(kBlack);
-    text.DrawText(mask, font, drawing, 0, 0, caption);
+    text.PaintText(mask, font, drawing, 0, 0, caption);
     AlphaFromDifference(mask, colour);
     colour.Fill(font.color);
     TransferAlpha(colour, mask);

@@ -53,7 +53,7 @@ TEST(RasterText, DrawsAntiAliasedCoverageAndLeavesAlphaAlone) {
   s.Fill(background);
   for (int y = 0; y < 22; ++y)
     for (int x = 0; x < 30; ++x) s.PixelAt(x, y)[kAlpha] = static_cast<std::uint8_t>(x * 7 + y);
-  text.DrawText(s, font, colour, 1, 1, "Ag");
+  text.PaintText(s, font, colour, 1, 1, "Ag");
 
   int partial = 0, full = 0;
   for (int y = 0; y < 22; ++y) {
@@ -81,14 +81,14 @@ TEST(RasterText, ClipsToTheSurfaceLikeACropOfTheWholeDrawing) {
   const Font font = Face(15, platform::kFontItalic | platform::kFontUnderline);
   Surface whole(120, 60);
   whole.Fill(kBlack);
-  text.DrawText(whole, font, kWhite, 20, 20, "Hi, you!");
+  text.PaintText(whole, font, kWhite, 20, 20, "Hi, you!");
   struct Case {
     int x, y, width, height;
   };
   for (const Case c : {Case{-7, -5, 12, 9}, Case{3, 4, 10, 10}, Case{-40, 0, 30, 30}, Case{10, -15, 40, 8}}) {
     Surface part(c.width, c.height);
     part.Fill(kBlack);
-    text.DrawText(part, font, kWhite, c.x, c.y, "Hi, you!");
+    text.PaintText(part, font, kWhite, c.x, c.y, "Hi, you!");
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x)
         ASSERT_EQ(std::memcmp(part.PixelAt(x, y), whole.PixelAt(x - c.x + 20, y - c.y + 20), 4), 0)
@@ -97,8 +97,8 @@ TEST(RasterText, ClipsToTheSurfaceLikeACropOfTheWholeDrawing) {
   Surface untouched(5, 5);
   untouched.Fill(kBlack);
   const Surface before = untouched;
-  text.DrawText(untouched, font, kWhite, 2000000000, -2000000000, "far away");
-  text.DrawText(untouched, font, kWhite, -500, 0, "left of it");
+  text.PaintText(untouched, font, kWhite, 2000000000, -2000000000, "far away");
+  text.PaintText(untouched, font, kWhite, -500, 0, "left of it");
   EXPECT_EQ(untouched, before);
 }
 
@@ -143,8 +143,8 @@ TEST(RasterText, UnderlineAndStrikeOutSpanTheWholeText) {
     Surface plain(extent.width + 4, 20), lined(extent.width + 4, 20);
     plain.Fill(kBlack);
     lined.Fill(kBlack);
-    text.DrawText(plain, Face(), kWhite, 2, 0, "a  b");
-    text.DrawText(lined, font, kWhite, 2, 0, "a  b");
+    text.PaintText(plain, Face(), kWhite, 2, 0, "a  b");
+    text.PaintText(lined, font, kWhite, 2, 0, "a  b");
     // Some row is solid across the text, spaces included, and only across it.
     bool solidRow = false;
     for (int y = 0; y < 20 && !solidRow; ++y) {

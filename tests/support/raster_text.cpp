@@ -257,7 +257,7 @@ int RasterTextService::Coverage(const platform::Font& font, unsigned char ch, in
   return mask.coverage[static_cast<std::size_t>(py) * static_cast<std::size_t>(mask.width) + static_cast<std::size_t>(px)];
 }
 
-void RasterTextService::DrawText(Surface& surface, const platform::Font& font, Color color, int x, int y,
+void RasterTextService::PaintText(Surface& surface, const platform::Font& font, Color color, int x, int y,
                                  std::string_view text) {
   const std::uint8_t colour[3] = {BlueOf(color), GreenOf(color), RedOf(color)};
   const int cellHeight = CellHeight(font);

@@ -42,7 +42,7 @@ class RasterTextService : public platform::TextService {
   static int Advance(const platform::Font& font, unsigned char ch);
 
   platform::TextExtent MeasureText(const platform::Font& font, std::string_view text) override;
-  void DrawText(Surface& surface, const platform::Font& font, Color color, int x, int y,
+  void PaintText(Surface& surface, const platform::Font& font, Color color, int x, int y,
                 std::string_view text) override;
 
   // Samples (0..kSamples) of pixel (px, py) that a character covers when drawn

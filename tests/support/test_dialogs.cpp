@@ -31,7 +31,7 @@ void TestDialogs::ShowMessage(const std::string& caption, const std::string& tex
   }
 }
 
-bool TestDialogs::ChooseFont(platform::Font& font) {
+bool TestDialogs::PickFont(platform::Font& font) {
   fontDialogs_.push_back(font);
   if (fontAnswers_.empty()) return false;
   const std::optional<platform::Font> answer = std::move(fontAnswers_.front());

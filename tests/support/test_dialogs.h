@@ -30,7 +30,7 @@ class TestDialogs : public platform::Dialogs {
   void ShowMessage(const std::string& caption, const std::string& text, platform::BoxIcon icon) override;
   // Records the font handed in; the next scripted answer decides, and
   // without one the dialog is cancelled.
-  bool ChooseFont(platform::Font& font) override;
+  bool PickFont(platform::Font& font) override;
   // The texts end in ".\r\n" as the system's do; unknown codes read
   // "Unknown error 0x<hex>.\r\n".
   std::string SystemErrorText(std::uint32_t code) override;
@@ -47,7 +47,7 @@ class TestDialogs : public platform::Dialogs {
   // Message boxes open right now, and the most ever open at once.
   int Depth() const { return depth_; }
   int MaxDepth() const { return maxDepth_; }
-  // The font each ChooseFont call was given, in order.
+  // The font each PickFont call was given, in order.
   const std::vector<platform::Font>& FontDialogs() const { return fontDialogs_; }
 
  private:

@@ -218,7 +218,7 @@ TEST_P(FontDialogTest, TheDialogStartsFromTheFontAndHandsBackWhatWasChosen) {
       if (c.action == FontAction::kTickUnderlineAndConfirm) SendMessageA(GetDlgItem(dialog, chx2), BM_CLICK, 0, 0);
       PostMessageA(dialog, WM_COMMAND, c.action == FontAction::kCancel ? IDCANCEL : IDOK, 0);
     });
-    confirmed = dialogs.ChooseFont(font);
+    confirmed = dialogs.PickFont(font);
     ASSERT_TRUE(driver.Acted()) << "no font dialog came up";
   }
   EXPECT_EQ(confirmed, c.confirmed);

@@ -48,7 +48,7 @@ Surface Drawn(platform::TextService& text, const Font& font, const std::string& 
               Color color) {
   const platform::TextExtent extent = text.MeasureText(font, caption);
   Surface surface = Filled(extent.width + 8, extent.height + 8, background);
-  text.DrawText(surface, font, color, 4, 4, caption);
+  text.PaintText(surface, font, color, 4, 4, caption);
   return surface;
 }
 
@@ -142,7 +142,7 @@ TEST_P(GreyscaleTest, EdgesAreGreyLevelsBetweenPaperAndTextInsideTheMeasuredBox)
   const int left = 5;
   const int top = 3;
   Surface surface = Filled(extent.width + 12, extent.height + 8, pair.background);
-  text_.DrawText(surface, kCaptionFont, pair.color, left, top, caption);
+  text_.PaintText(surface, kCaptionFont, pair.color, left, top, caption);
 
   const int paper = RedOf(pair.background);
   const int ink = RedOf(pair.color);
@@ -181,7 +181,7 @@ TEST_F(GdiTextTest, DrawingKeepsThePixelsAroundTheTextAndEveryAlphaByte) {
   }
   const Surface before = surface;
   const platform::TextExtent extent = text_.MeasureText(kCaptionFont, "8");
-  text_.DrawText(surface, kCaptionFont, kBlack, 20, 5, "8");
+  text_.PaintText(surface, kCaptionFont, kBlack, 20, 5, "8");
 
   int changed = 0;
   for (int y = 0; y < surface.Height(); ++y) {
@@ -303,8 +303,8 @@ TEST(GdiTextServiceObjects, OneFontLivesWhateverIsDrawnAndNoneAfterwards) {
       const Font& font = fonts[i % 3];
       surface.Fill(kWhite);
       text.MeasureText(font, "12 days, 05:07:09");
-      text.DrawText(surface, font, kBlack, i % 7, 0, "12 days, 05:07:09");
-      text.DrawText(empty, font, kBlack, 0, 0, "8");
+      text.PaintText(surface, font, kBlack, i % 7, 0, "12 days, 05:07:09");
+      text.PaintText(empty, font, kBlack, 0, 0, "8");
       most = std::max(most, LiveGdiObjects());
     }
     EXPECT_EQ(LiveGdiObjects(), before + 1);

@@ -1,7 +1,6 @@
 #include "platform/win32/dialogs.h"
 
 #include <commdlg.h>
-#undef ChooseFont  // the method's name, not ChooseFontA
 
 #include <cstdio>
 #include <memory>
@@ -27,7 +26,7 @@ void Win32Dialogs::ShowMessage(const std::string& caption, const std::string& te
   MessageBoxA(nullptr, text.c_str(), caption.c_str(), type);
 }
 
-bool Win32Dialogs::ChooseFont(platform::Font& font) {
+bool Win32Dialogs::PickFont(platform::Font& font) {
   // The dialog starts on the face the caption is drawn in, so that confirming
   // it unchanged keeps the caption as it looks.
   LOGFONTA logFont = LogFontFor(font, FaceToUse(font.name));

@@ -81,7 +81,7 @@ platform::TextExtent GdiTextService::MeasureText(const platform::Font& font, std
   return {static_cast<int>(size.cx), static_cast<int>(size.cy)};
 }
 
-void GdiTextService::DrawText(Surface& surface, const platform::Font& font, Color color, int x, int y,
+void GdiTextService::PaintText(Surface& surface, const platform::Font& font, Color color, int x, int y,
                               std::string_view text) {
   if (surface.Empty()) return;
   const HFONT handle = FontFor(font);

@@ -5,8 +5,6 @@
 #include <string_view>
 
 #include "platform/win32/handles.h"
-// windows.h, maybe first seen just now, maps DrawText to DrawTextA.
-#undef DrawText
 #include "platform/text.h"
 
 namespace pinewick::win32 {
@@ -37,7 +35,7 @@ class GdiTextService : public platform::TextService {
   bool BundledFaceLoaded() const { return bundledFaces_ > 0; }
 
   platform::TextExtent MeasureText(const platform::Font& font, std::string_view text) override;
-  void DrawText(Surface& surface, const platform::Font& font, Color color, int x, int y,
+  void PaintText(Surface& surface, const platform::Font& font, Color color, int x, int y,
                 std::string_view text) override;
 
  private:
