@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/mp3_frames.h"
+#include "support/mp3_frames.h"
 #include "imaging/png/png_image.h"
 
 namespace pinewick::testing {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/mp3_frames.h"
+#include "support/mp3_frames.h"
 #include "support/error_text.h"
 
 namespace pinewick::testing {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "mp3_duration.h"
 #include "support/error_text.h"
+#include "support/mp3_frames.h"
 #include "support/test_platform.h"
 #include "temp_folder.h"
 #include "ui/application.h"
@@ -51,8 +51,7 @@ std::optional<WPARAM> NextNotice(HWND window, int ms) {
 }
 
 TEST(MciSoundDeviceTest, PlaysAnMp3AndTellsWhereItStands) {
-  const std::optional<double> fileMs = Mp3DurationMs(ReadWhole(kJingleBells));
-  ASSERT_TRUE(fileMs.has_value()) << kJingleBells << " holds no MPEG audio frame";
+  const double fileMs = testing::ScanMp3(ReadWhole(kJingleBells)).Seconds() * 1000.0;
 
   MciSoundDevice sound;
   platform::MciDevice device = 0;
@@ -61,7 +60,7 @@ TEST(MciSoundDeviceTest, PlaysAnMp3AndTellsWhereItStands) {
   EXPECT_EQ(sound.OpenDeviceCount(), 1);
 
   // The device's own format is milliseconds; the decoder may trim the encoder's padding.
-  EXPECT_NEAR(StatusOf(sound, device, MciStatusItem::kLength), *fileMs, 100.0);
+  EXPECT_NEAR(StatusOf(sound, device, MciStatusItem::kLength), fileMs, 100.0);
   EXPECT_EQ(StatusOf(sound, device, MciStatusItem::kPosition), 0u);
   EXPECT_EQ(sound.QueryCapabilities(device), 0u);
 
@@ -72,7 +71,7 @@ TEST(MciSoundDeviceTest, PlaysAnMp3AndTellsWhereItStands) {
   const std::uint32_t later = StatusOf(sound, device, MciStatusItem::kPosition);
   EXPECT_GT(early, 0u);
   EXPECT_GT(later, early);
-  EXPECT_LT(later, *fileMs);
+  EXPECT_LT(later, fileMs);
 
   ASSERT_EQ(sound.Stop(device), 0u);
   const std::uint32_t stopped = StatusOf(sound, device, MciStatusItem::kPosition);
@@ -186,8 +185,7 @@ TEST(MciSoundDeviceTest, ErrorTextOnlyForCodesTheSystemKnows) {
 // The program's player over the real device; every other service is the
 // test platform's, since the player uses none of them.
 TEST(MciSoundDeviceTest, MediaPlayerOverTheRealDevice) {
-  const std::optional<double> fileMs = Mp3DurationMs(ReadWhole(kJingleBells));
-  ASSERT_TRUE(fileMs.has_value());
+  const double fileMs = testing::ScanMp3(ReadWhole(kJingleBells)).Seconds() * 1000.0;
   testing::TestPlatform fakes;
   MciSoundDevice sound;
   platform::Platform os = fakes.Table();
@@ -199,7 +197,7 @@ TEST(MciSoundDeviceTest, MediaPlayerOverTheRealDevice) {
     player.fileName = kJingleBells;
     player.Open();
     ASSERT_TRUE(player.IsOpen());
-    EXPECT_NEAR(player.Length(), *fileMs, 100.0);
+    EXPECT_NEAR(player.Length(), fileMs, 100.0);
 
     // The swell's first steps; a device that cannot report its volume is
     // answered from the last one set.

@@ -1,4 +1,4 @@
-#include "assets/mp3_frames.h"
+#include "support/mp3_frames.h"
 
 #include <algorithm>
 #include <cstddef>
