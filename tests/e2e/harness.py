@@ -489,6 +489,10 @@ class Desktop:
             self.xdotool("mousemove", "--sync", str(x), str(y))
 
     def click(self, x: int, y: int, button: int = 1) -> None:
+        # Always arrive with a motion: a window mapped under a resting pointer (an icon docked
+        # again after a restart) may not know the pointer is there, and lose the click.
+        if self.pointer() == (x, y):
+            self.move_pointer(x - 1, y)
         self.move_pointer(x, y)
         self.xdotool("click", str(button))
 

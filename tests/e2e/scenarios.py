@@ -3,7 +3,7 @@ session's virtual screen, driven with real pointer and key events.
 
 Usage: scenarios.py --state DIR NAME. The scenarios build on each other in
 this order (CTest chains them with fixtures): first_start, tray_clicks,
-drag_and_exit, second_start, skin_choice. What one leaves for the next
+drag_and_exit, second_start, skin_choice, broken_skin. What one leaves for the next
 (the program running, where the widget was dragged) is in the session record.
 """
 
@@ -59,6 +59,8 @@ SAVED_NAMES = set(FIRST_START_VALUES) | set(POSITION_VALUES)
 START_TIMEOUT = 120
 REACTION_TIMEOUT = 20
 EXIT_TIMEOUT = 60
+MENU_ATTEMPTS, MENU_WAIT = 3, 8
+OK_BUTTON_FROM_BOTTOM = 21  # the middle of a message box's button row, in pixels
 
 
 class Widget:
@@ -141,6 +143,14 @@ class Widget:
         return not was_shown
 
     def open_menu_from_icon(self) -> XWindow:
+        # A click can be lost while trayer is still embedding a fresh icon; a second right click
+        # is only made when no menu came, so it cannot close one.
+        for _ in range(MENU_ATTEMPTS - 1):
+            self.click_icon(3)
+            try:
+                return poll(self.menus, MENU_WAIT, "the context menu after a right click on the icon")[0]
+            except Failure:
+                print("no menu after a right click on the icon; clicking again")
         self.click_icon(3)
         return poll(self.menus, REACTION_TIMEOUT, "the context menu after a right click on the icon")[0]
 
@@ -427,7 +437,66 @@ def skin_choice(desk: Desktop, widget: Widget) -> None:
     checks.done()
 
 
-SCENARIOS = {f.__name__: f for f in (first_start, tray_clicks, drag_and_exit, second_start, skin_choice)}
+def is_red(pixel: tuple[int, int, int]) -> bool:
+    r, g, b = pixel
+    return r >= 180 and g <= 90 and b <= 90
+
+
+def broken_skin(desk: Desktop, widget: Widget) -> None:
+    """A skin file that is not a PNG: chosen from the menu, it is reported in a message box and
+    the program goes on; choosing a good skin afterwards brings the picture back."""
+    checks = Checks()
+    broken = widget.install_dir / "skins" / "broken.png"
+    # A PNG signature, then no header chunk: the reader must refuse it with its own message.
+    broken.write_bytes(b"\x89PNG\r\n\x1a\n" + b"not a picture at all" * 8)
+    try:
+        names = widget.skin_names()
+        widget.start()
+        widget.wait_for_window()
+        stored = (desk.registry(SETTINGS_KEY) or {}).get("sSkinName", ("", DEFAULT_SKIN))[1]
+        _, before = widget.wait_for_skin(stored)
+        pid = widget.pid()
+        widget_wid = widget.window().wid
+
+        widget.open_menu_from_icon()
+        widget.choose("k", opens_submenu=True)
+        widget.choose(*(["Down"] * names.index("broken")), "Return")
+
+        def boxes():
+            return [w for w in desk.find(name="Pinewick", res_class="pinewick.exe") if w.wid != widget_wid]
+
+        box = poll(boxes, REACTION_TIMEOUT, "a message box about the broken skin")[0]
+        bx, by, bw, bh = desk.geometry(box.wid)
+        print(f"message box {bw} x {bh} at {bx},{by}")
+        shot = desk.screenshot()
+        widget.keep(shot, (bx, by, bw, bh), "broken-skin-box")
+        # The standard error box carries the stop icon, a red disc.
+        area = shot.crop(bx, by, bw, bh)
+        red = sum(1 for y in range(area.height) for x in range(area.width) if is_red(area.pixel(x, y)))
+        checks.expect(red >= 50, f"the message box shows {red} red pixels: no stop icon")
+        checks.expect(process_alive(pid), "the program ended when the skin could not be read")
+        # "OK", the box's one button, sits centred along its bottom edge.
+        desk.click(bx + bw // 2, by + bh - OK_BUTTON_FROM_BOTTOM)
+        poll(lambda: not boxes(), REACTION_TIMEOUT, "the message box to close on OK")
+        checks.expect(process_alive(pid), "the program ended after the message box")
+        checks.equal(widget.geometry()[:2], before[:2], "the widget's place after the failed skin")
+
+        widget.open_menu_from_icon()
+        widget.choose("k", opens_submenu=True)
+        widget.choose(*(["Down"] * names.index(DEFAULT_SKIN)), "Return")
+        shot, after = widget.wait_for_skin(DEFAULT_SKIN)
+        widget.keep(shot, after, "good-skin-after-broken")
+        checks.equal(after[:2], before[:2], "the widget's place after a good skin again")
+        widget.exit_from_icon_menu()
+        values = desk.registry(SETTINGS_KEY) or {}
+        checks.equal(values.get("sSkinName"), ("REG_SZ", DEFAULT_SKIN), "the stored skin after Exit")
+    finally:
+        broken.unlink(missing_ok=True)
+    checks.done()
+
+
+SCENARIOS = {f.__name__: f for f in (first_start, tray_clicks, drag_and_exit, second_start, skin_choice,
+                                     broken_skin)}
 
 
 def main() -> int:
