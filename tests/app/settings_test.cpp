@@ -6,45 +6,13 @@
 
 #include "app/app_fixture.h"
 #include "countdown/date_time.h"
+#include "support/saved_names.h"
 
 namespace pinewick::testing {
 namespace {
 
 constexpr const char* kRootKey = "Software\\Quillmark\\Pinewick";
 
-// Every save writes these, in this order; the positions carry the suffix of
-// the test screen's 1280 x 1024.
-const std::vector<std::string> kSavedNames = {
-    "FormVersion",
-    "Flags",
-    "ShowCmd",
-    "PixelsPerInch",
-    "MinMaxPos(1280x1024)",
-    "MinMaxPos",
-    "NormPos(1280x1024)",
-    "NormPos",
-    "Visible",
-    "chbStartup_Checked",
-    "DisplayShadow1_Checked",
-    "OnTop1_Checked",
-    "ShowHide1_Checked",
-    "EveryHalfHour1_Checked",
-    "EveryHour1_Checked",
-    "Never1_Checked",
-    "ShowRandomStars1_Checked",
-    "Christmas1_Checked",
-    "ChristmasJanuary71_Checked",
-    "NewYear1_Checked",
-    "ChristmasDecember2420071_Checked",
-    "foundPlace",
-    "SelectedWeather",
-    "sSkinName",
-    "sSoundName",
-    "FontName",
-    "FontSize",
-    "FontColor",
-    "FontStyle",
-};
 
 const platform::Font kDesignedFont{"DS-Digital", 15, 0, 0x4080FF};
 const platform::Font kDefaultStoredFont{"DS-Digital", 15, 0, 0xFFFFFF};
@@ -558,9 +526,7 @@ TEST_P(WriteFailureTest, IsReportedTheHideGoesOnAndTheSaveIsNotNoted) {
   EXPECT_FALSE(os.Window().Visible());
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
   // Everything before the failing value was written; nothing after it.
-  const auto stop = c.failingValue == nullptr ? kSavedNames.begin()
-                                              : std::find(kSavedNames.begin(), kSavedNames.end(), c.failingValue);
-  EXPECT_EQ(LoggedNames(), std::vector<std::string>(kSavedNames.begin(), stop));
+  EXPECT_EQ(LoggedNames(), c.failingValue == nullptr ? std::vector<std::string>{} : SavedNamesBefore(c.failingValue));
 
   // With no save noted since the restore, destruction saves once more.
   os.Registry().ClearFailures();

@@ -5,24 +5,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/mp3_frames.h"
+#include "support/read_file.h"
 #include "imaging/png/png_image.h"
 
 namespace pinewick::testing {
 namespace {
 
 const std::string kAssets = PINEWICK_ASSETS_DIR;
-
-std::vector<std::uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << "cannot open " << path;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> Skins() {
   std::vector<std::string> names;
@@ -127,7 +120,7 @@ TEST(Sounds, EachIsAWholeMp3OfItsIntendedLength) {
   };
   for (const SoundCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<std::uint8_t> file = ReadAll(kAssets + "/sounds/" + c.name + ".mp3");
+    const std::vector<std::uint8_t> file = ReadFileBytes(kAssets + "/sounds/" + c.name + ".mp3");
     const Mp3Stream s = ScanMp3(file);
     EXPECT_EQ(s.layer, 3);
     EXPECT_EQ(s.sampleRate, 44100);
@@ -145,7 +138,7 @@ TEST(Sounds, EveryShippedSoundIsListedAndTheDefaultIsLongEnough) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"JingleBells.mp3", "SoftBell.mp3", "Westminster.mp3"}));
   // The default sound swells in over its first seconds, so it must last.
-  EXPECT_GE(ScanMp3(ReadAll(kAssets + "/sounds/JingleBells.mp3")).Seconds(), 6.0);
+  EXPECT_GE(ScanMp3(ReadFileBytes(kAssets + "/sounds/JingleBells.mp3")).Seconds(), 6.0);
 }
 
 std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {
@@ -155,7 +148,7 @@ std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) 
 }
 
 TEST(Icon, HoldsFiveTrueColourImagesFrom16To128) {
-  const std::vector<std::uint8_t> ico = ReadAll(kAssets + "/icon/pinewick.ico");
+  const std::vector<std::uint8_t> ico = ReadFileBytes(kAssets + "/icon/pinewick.ico");
   ASSERT_GE(ico.size(), 6u);
   EXPECT_EQ(Le(ico, 0, 2), 0u);
   EXPECT_EQ(Le(ico, 2, 2), 1u) << "not an icon";

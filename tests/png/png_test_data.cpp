@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 namespace pinewick::png_test {
 
@@ -23,12 +20,6 @@ std::vector<std::string> PngFilesIn(const std::string& dir) {
 }
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string TestNameOf(const std::string& path) {
   std::string name = std::filesystem::path(path).stem().string();

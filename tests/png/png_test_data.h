@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/read_file.h"
+
 namespace pinewick::png_test {
 
 std::string PngSuiteDir();
@@ -12,7 +14,7 @@ std::string CrashersDir();
 // The .png files of a folder, sorted by name.
 std::vector<std::string> PngFilesIn(const std::string& dir);
 std::string FileName(const std::string& path);
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+using pinewick::testing::ReadFileBytes;
 
 // A test-name-safe form of a file's name ("small-palette-1.png" ->
 // "small_palette_1").

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "support/saved_names.h"
 #include "support/test_platform.h"
 #include "ui/application.h"
 #include "ui/form.h"
@@ -328,38 +329,13 @@ INSTANTIATE_TEST_SUITE_P(
         WriteFailureCase{"MissingSection", [](testing::TestRegistry& r) { r.FailCreateKey(kSection); },
                          "Failed to create key MainForm.", {}},
         WriteFailureCase{"Placement", [](testing::TestRegistry& r) { r.FailWrite("ShowCmd"); },
-                         "Failed to set data for 'ShowCmd'", {"FormVersion", "Flags"}},
+                         "Failed to set data for 'ShowCmd'", testing::SavedNamesBefore("ShowCmd")},
         WriteFailureCase{"Mark", [](testing::TestRegistry& r) { r.FailWrite("OnTop1_Checked"); },
                          "Failed to set data for 'OnTop1_Checked'",
-                         {"FormVersion", "Flags", "ShowCmd", "PixelsPerInch", "MinMaxPos(1280x1024)", "MinMaxPos",
-                          "NormPos(1280x1024)", "NormPos", "Visible", "chbStartup_Checked", "DisplayShadow1_Checked"}},
+                         testing::SavedNamesBefore("OnTop1_Checked")},
         WriteFailureCase{"ProgramValue", [](testing::TestRegistry& r) { r.FailWrite("FontName"); },
                          "Failed to set data for 'FontName'",
-                         {"FormVersion",
-                          "Flags",
-                          "ShowCmd",
-                          "PixelsPerInch",
-                          "MinMaxPos(1280x1024)",
-                          "MinMaxPos",
-                          "NormPos(1280x1024)",
-                          "NormPos",
-                          "Visible",
-                          "chbStartup_Checked",
-                          "DisplayShadow1_Checked",
-                          "OnTop1_Checked",
-                          "ShowHide1_Checked",
-                          "EveryHalfHour1_Checked",
-                          "EveryHour1_Checked",
-                          "Never1_Checked",
-                          "ShowRandomStars1_Checked",
-                          "Christmas1_Checked",
-                          "ChristmasJanuary71_Checked",
-                          "NewYear1_Checked",
-                          "ChristmasDecember2420071_Checked",
-                          "foundPlace",
-                          "SelectedWeather",
-                          "sSkinName",
-                          "sSoundName"}}),
+                         testing::SavedNamesBefore("FontName")}),
     [](const ::testing::TestParamInfo<WriteFailureCase>& param) { return std::string(param.param.label); });
 
 TEST_F(FormStorageTest, AFailingSaveDoesNotKeepTheWindowFromClosing) {

@@ -5,8 +5,6 @@
 #include <mmsystem.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "base/error.h"
 #include "support/error_text.h"
 #include "support/mp3_frames.h"
+#include "support/read_file.h"
 #include "support/test_platform.h"
 #include "temp_folder.h"
 #include "ui/application.h"
@@ -27,11 +26,6 @@ using platform::MciStatusItem;
 
 const std::string kSounds = WindowsPath(PINEWICK_SOUNDS_DIR);
 const std::string kJingleBells = kSounds + "\\JingleBells.mp3";
-
-std::vector<std::uint8_t> ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::uint32_t StatusOf(MciSoundDevice& sound, platform::MciDevice device, MciStatusItem item) {
   std::uint32_t value = 0xdeadbeef;
@@ -51,7 +45,7 @@ std::optional<WPARAM> NextNotice(HWND window, int ms) {
 }
 
 TEST(MciSoundDeviceTest, PlaysAnMp3AndTellsWhereItStands) {
-  const double fileMs = testing::ScanMp3(ReadWhole(kJingleBells)).Seconds() * 1000.0;
+  const double fileMs = testing::ScanMp3(testing::ReadFileBytes(kJingleBells)).Seconds() * 1000.0;
 
   MciSoundDevice sound;
   platform::MciDevice device = 0;
@@ -185,7 +179,7 @@ TEST(MciSoundDeviceTest, ErrorTextOnlyForCodesTheSystemKnows) {
 // The program's player over the real device; every other service is the
 // test platform's, since the player uses none of them.
 TEST(MciSoundDeviceTest, MediaPlayerOverTheRealDevice) {
-  const double fileMs = testing::ScanMp3(ReadWhole(kJingleBells)).Seconds() * 1000.0;
+  const double fileMs = testing::ScanMp3(testing::ReadFileBytes(kJingleBells)).Seconds() * 1000.0;
   testing::TestPlatform fakes;
   MciSoundDevice sound;
   platform::Platform os = fakes.Table();
