@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/error.h"
 
 namespace pinewick::win32 {
 
@@ -43,7 +42,7 @@ platform::TimerId Win32EventLoop::StartTimer(int intervalMs, std::function<void(
   // Ids grow with every start, so a late tick of a stopped timer finds nothing.
   const platform::TimerId id = nextId_;
   if (SetTimer(window_.Get(), static_cast<UINT_PTR>(id), static_cast<UINT>(intervalMs), nullptr) == 0) {
-    throw Error("Cannot start a timer (system error " + std::to_string(GetLastError()) + ")");
+    ThrowSystemError("Cannot start a timer");
   }
   nextId_ = nextId_ == std::numeric_limits<platform::TimerId>::max() ? 1 : nextId_ + 1;
   timers_[id] = std::make_shared<std::function<void()>>(std::move(onTick));

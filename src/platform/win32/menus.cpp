@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "base/error.h"
 
 namespace pinewick::win32 {
 
@@ -11,8 +10,7 @@ namespace {
 constexpr const char* kWindowClass = "PinewickMenuOwner";
 
 [[noreturn]] void ThrowMenuError(const char* what) {
-  throw Error(std::string("Cannot build the menu: ") + what + " failed (system error " +
-              std::to_string(GetLastError()) + ")");
+  ThrowSystemError(std::string("Cannot build the menu: ") + what + " failed");
 }
 
 bool IsSubmenu(const platform::NativeMenuItem& item) { return !item.separator && item.command == 0; }

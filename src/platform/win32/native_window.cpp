@@ -44,8 +44,7 @@ void RegisterClassOnce(const NativeWindowDesc& desc) {
   windowClass.hIcon = desc.classIcon;
   windowClass.lpszClassName = desc.className;
   if (RegisterClassExA(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    throw Error("Cannot register the window class " + std::string(desc.className) + " (system error " +
-                std::to_string(GetLastError()) + ")");
+    ThrowSystemError("Cannot register the window class " + std::string(desc.className));
   }
 }
 
@@ -58,13 +57,16 @@ DWORD LastErrorOr(DWORD fallback) {
   return code != 0 ? code : fallback;
 }
 
+void ThrowSystemError(const std::string& what) {
+  throw Error(what + " (system error " + std::to_string(GetLastError()) + ")");
+}
+
 UniqueWindow CreateNativeWindow(const NativeWindowDesc& desc, MessageTarget* target) {
   RegisterClassOnce(desc);
   UniqueWindow window(CreateWindowExA(desc.exStyle, desc.className, desc.caption, desc.style, desc.x, desc.y,
                                       desc.width, desc.height, desc.parent, nullptr, ProgramInstance(), target));
   if (!window) {
-    throw Error("Cannot create the window " + std::string(desc.className) + " (system error " +
-                std::to_string(GetLastError()) + ")");
+    ThrowSystemError("Cannot create the window " + std::string(desc.className));
   }
   return window;
 }

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/win32/handles.h"
 
 namespace pinewick::win32 {
@@ -42,5 +44,8 @@ HINSTANCE ProgramInstance();
 
 // GetLastError(), never 0: a failure must not be reported as success.
 DWORD LastErrorOr(DWORD fallback);
+
+// Throws pinewick::Error: "`what` (system error N)" with GetLastError()'s code.
+[[noreturn]] void ThrowSystemError(const std::string& what);
 
 }  // namespace pinewick::win32
