@@ -11,7 +11,7 @@ fi
 build_dir=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-testdata=$(cd "$here/../../shared/testdata" && pwd)
+testdata=$(bash "$here/../scripts/testdata-dir.sh") || exit 2
 fuzzer="$build_dir/fuzz/png_fuzzer"
 if [ ! -x "$fuzzer" ]; then
   echo "no fuzzer at $fuzzer: configure with PINEWICK_FUZZ=ON (clang) and build png_fuzzer" >&2
