@@ -1,5 +1,8 @@
+#include <exception>
+
 #include "app/file_names.h"
 #include "app/uFrmOrvelCountdownClock.h"
+#include "base/error.h"
 
 namespace pinewick {
 
@@ -20,6 +23,7 @@ std::vector<std::string> ListNames(platform::Files& files, const std::string& fo
 }  // namespace
 
 void TfrmOrvelCountdownClock::PopupMenu1Popup() {
+  UpdateDueDateCaptions();
   if (ui::MenuItem* skins = PopupMenu1.Items().FindByCaption("Skins")) skins->Clear();
   for (const std::string& name : ListNames(Os().files, ProgramFolder() + "skins", ".png")) AddSkinMenuItem(name);
   Skins1->Add(std::make_unique<ui::MenuItem>("", "-"));
@@ -53,9 +57,18 @@ void TfrmOrvelCountdownClock::AddSoundMenuItem(const std::string& name) {
 }
 
 void TfrmOrvelCountdownClock::inmSkinsClick(ui::MenuItem& sender) {
-  LoadSkin(sender.name);
+  std::exception_ptr failure;
+  try {
+    LoadSkin(sender.name);
+  } catch (const Error& error) {
+    // Reported now, at the user's choice; the next show need not repeat it.
+    reportedSkinFailures_.insert(error.what());
+    failure = std::current_exception();
+  }
+  // "white" may stand in: it gets its stars and is shown at once either way.
   ResetStars(Stars);
   OnDrawWidget();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TfrmOrvelCountdownClock::EditCurrentSkin1Click(ui::MenuItem&) {

@@ -1,9 +1,33 @@
 #include "app/file_names.h"
 
+#include <array>
+
 namespace pinewick {
 
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Windows opens a device for these whatever the extension, so "con.png" in any
+// folder is the console. The stem is the part before the first dot, without
+// the trailing blanks Windows drops.
+bool IsDeviceName(std::string_view name) {
+  std::string_view stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  std::string lower;
+  for (char c : stem) lower += Lower(c);
+  static constexpr std::array<std::string_view, 4> kDevices = {"con", "nul", "aux", "prn"};
+  for (std::string_view device : kDevices) {
+    if (lower == device) return true;
+  }
+  const bool numbered = lower.size() == 4 && (lower.starts_with("com") || lower.starts_with("lpt"));
+  return numbered && lower[3] >= '1' && lower[3] <= '9';
+}
+
+}  // namespace
+
 bool IsPlainFileName(std::string_view name) {
-  if (name == "." || name == "..") return false;
+  if (name == "." || name == ".." || IsDeviceName(name)) return false;
   return name.find_first_of("\\/:") == std::string_view::npos;
 }
 

@@ -6,7 +6,9 @@
 namespace pinewick {
 
 // A skin or sound name is only ever a file name inside its folder: one with a
-// path separator, a drive colon, or a name of "." or ".." never becomes a path.
+// path separator, a drive colon, a name of "." or "..", or a device name of
+// Windows ("con", "nul", "aux", "prn", "com1"-"com9", "lpt1"-"lpt9", any case,
+// with or without an extension) never becomes a path.
 bool IsPlainFileName(std::string_view name);
 
 // "snow" for "snow.png"; the name itself when it has no extension.

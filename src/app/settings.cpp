@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "app/uFrmOrvelCountdownClock.h"
+#include "app/widget_layout.h"
 
 namespace pinewick {
 
@@ -11,30 +14,43 @@ constexpr std::int32_t kDefaultFontSize = 15;
 constexpr std::int32_t kDefaultFontColor = 0xFFFFFF;
 constexpr std::int32_t kDefaultFontStyle = 0;
 constexpr unsigned kStyleBits = 0xFF;
+// Points; beyond these the caption vanishes or swamps the picture.
+constexpr std::int32_t kMinFontSize = 6;
+constexpr std::int32_t kMaxFontSize = 96;
 
 }  // namespace
 
+// Every value is restored on its own: one that cannot be used keeps the value
+// in use, is named in the show's one report, and is written back valid by the
+// next save.
 void TfrmOrvelCountdownClock::FormStorage1RestorePlacement() {
-  sFoundPlace = FormStorage1.ReadString("foundPlace", "");
-  iSelectedWeather = FormStorage1.ReadInteger("SelectedWeather", 0);
-  LoadSkin(FormStorage1.ReadString("sSkinName", kDefaultSkin));
-  sSoundName = FormStorage1.ReadString("sSoundName", kDefaultSound);
-  // Still in the font from before this restore.
-  OnDrawWidget();
-  chbStartupClick();
+  ui::FormStorage& storage = FormStorage1;
+  storage.RestoreStep([&] { sFoundPlace = storage.ReadString("foundPlace", ""); });
+  storage.RestoreStep([&] { iSelectedWeather = storage.ReadInteger("SelectedWeather", 0); });
+  storage.RestoreStep([&] { LoadSkinReportingOnce(storage.ReadString("sSkinName", kDefaultSkin)); });
+  storage.RestoreStep([&] { sSoundName = storage.ReadString("sSoundName", kDefaultSound); });
 
-  // One property at a time: a value that cannot be read keeps those before it.
   platform::Font font = Font();
-  font.name = FormStorage1.ReadString("FontName", kDefaultFontName);
+  storage.RestoreStep([&] { font.name = storage.ReadString("FontName", kDefaultFontName); });
+  storage.RestoreStep([&] {
+    font.size = std::clamp(storage.ReadInteger("FontSize", kDefaultFontSize), kMinFontSize, kMaxFontSize);
+  });
+  storage.RestoreStep(
+      [&] { font.color = static_cast<Color>(storage.ReadInteger("FontColor", kDefaultFontColor)); });
+  storage.RestoreStep([&] {
+    font.style = static_cast<unsigned>(storage.ReadInteger("FontStyle", kDefaultFontStyle)) & kStyleBits;
+  });
   SetFont(font);
-  font.size = FormStorage1.ReadInteger("FontSize", kDefaultFontSize);
-  SetFont(font);
-  font.color = static_cast<Color>(FormStorage1.ReadInteger("FontColor", kDefaultFontColor));
-  SetFont(font);
-  font.style = static_cast<unsigned>(FormStorage1.ReadInteger("FontStyle", kDefaultFontStyle)) & kStyleBits;
-  SetFont(font);
+  storage.RestoreStep([&] { ReselectDueDate(); });
 
-  ReselectDueDate();
+  // The first redraw of a run puts the skin where it stood when the position
+  // was saved, whatever width the caption has now.
+  const std::optional<platform::Rect>& stored = storage.AppliedNormalRect();
+  if (!presentedSkinX_ && stored && bmpSkin && stored->right - stored->left >= bmpSkin->Width()) {
+    presentedSkinX_ = SkinLeft(stored->right - stored->left, bmpSkin->Width());
+  }
+  storage.RestoreStep([&] { OnDrawWidget(); });
+  storage.RestoreStep([&] { chbStartupClick(); });
 }
 
 void TfrmOrvelCountdownClock::FormStorage1SavePlacement() {

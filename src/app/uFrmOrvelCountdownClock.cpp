@@ -1,6 +1,7 @@
 #include "app/uFrmOrvelCountdownClock.h"
 
 #include "app/menu_tree.h"
+#include "base/error.h"
 #include "countdown/due_date.h"
 #include "imaging/GBlur3.h"
 
@@ -57,10 +58,13 @@ TfrmOrvelCountdownClock::TfrmOrvelCountdownClock(ui::Application& app)
   SetPopupMenu(&PopupMenu1);
   PopupMenu1.onPopup = [this] { PopupMenu1Popup(); };
 
-  // The order of writing and of restoring: a later radio mark wins.
+  // The order of writing and of restoring: a later radio mark wins. "Show
+  // Days Remaining" came last, so older settings simply lack it and keep the
+  // designed check.
   std::vector<ui::StoredProperty> stored;
   for (ui::MenuItem* item : {chbStartup, DisplayShadow1, OnTop1, ShowHide1, EveryHalfHour1, EveryHour1, Never1,
-                             ShowRandomStars1, Christmas1, ChristmasJanuary71, NewYear1, ChristmasDecember2420071}) {
+                             ShowRandomStars1, Christmas1, ChristmasJanuary71, NewYear1, ChristmasDecember2420071,
+                             ShowDays1}) {
     stored.push_back({item, "Checked"});
   }
   FormStorage1.SetStoredProps(std::move(stored));
@@ -162,13 +166,25 @@ void TfrmOrvelCountdownClock::FormCreate() {
   BuildBlurKernel(BlurKernel, kBlurRadius, kBlurMaximum, kBlurGranularity);
   dDueDate = RollForward(kChristmasDay, Os().clock.Now());
   sFoundPlace.clear();
-  LoadSkin(kDefaultSkin);
+  // A picture that cannot be read must not stop the clock: creation goes on
+  // and reports once at its end.
+  std::vector<std::string> problems;
+  const auto attempt = [&problems](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const Error& error) {
+      problems.push_back(error.what());
+    }
+  };
+  attempt([this] { LoadSkinReportingOnce(kDefaultSkin); });
   sSoundName = kDefaultSound;
   wLastMinute = MinuteOfHour(Os().clock.Now());
   tmrRefresh.SetEnabled(true);
-  LoadStar();
+  attempt([this] { LoadStar(); });
   ResetStars(Stars);
   random_.seed(Os().clock.Seed());
+  UpdateDueDateCaptions();
+  if (!problems.empty()) throw Error(ui::JoinReports(problems));
 }
 
 void TfrmOrvelCountdownClock::FormShow() {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 
 #include "app/stars.h"
@@ -91,7 +93,11 @@ class TfrmOrvelCountdownClock : public ui::Form {
   void DisplayShadow1Click(ui::MenuItem& sender);
 
   // --- pictures (skins.cpp)
+  // A missing skin falls back to "white"; a damaged one keeps its name while
+  // "white" stands in, and raises the reader's error.
   void LoadSkin(const std::string& name);
+  // The same, but a failure already reported in this run raises nothing.
+  void LoadSkinReportingOnce(const std::string& name);
   void LoadStar();
 
   // --- stars (star_animation.cpp)
@@ -125,16 +131,23 @@ class TfrmOrvelCountdownClock : public ui::Form {
   // --- due dates (due_dates.cpp)
   void DueDateClick(ui::MenuItem& sender);
   void ReselectDueDate();
+  // Each due-date item names the year that choosing it would count down to.
+  void UpdateDueDateCaptions();
 
   // The folder of the executable, with its trailing backslash.
   std::string ProgramFolder();
 
  private:
   void BuildMenu();
+  void LoadSkinFile(const std::string& path);
   platform::Platform& Os() { return App().Platform(); }
 
   std::minstd_rand random_;
   bool presentationFailureOpen_ = false;
+  std::set<std::string> reportedSkinFailures_;
+  // Where the skin sat in the last presented picture, so that a caption of
+  // another width moves the window instead of the skin.
+  std::optional<int> presentedSkinX_;
 };
 
 }  // namespace pinewick

@@ -21,7 +21,8 @@ void TfrmOrvelCountdownClock::OnDrawWidget() {
   const int skinHeight = bmpSkin ? bmpSkin->Height() : 0;
   const int zeroWidth = os.text.MeasureText(Font(), "0").width;
   const WidgetLayout layout = ComputeWidgetLayout(skinWidth, skinHeight, zeroWidth,
-                                                  static_cast<int>(sCountdownText.size()), sprite.Height());
+                                                  static_cast<int>(sCountdownText.size()), sprite.Width(),
+                                                  sprite.Height());
 
   Surface picture(layout.width, layout.height);
   picture.Fill(kBlack);
@@ -29,8 +30,12 @@ void TfrmOrvelCountdownClock::OnDrawWidget() {
   if (ShowDays1->Checked()) AlphaBlend(picture, layout.captionX, layout.captionY, sprite, kOpaque);
   if (ShowRandomStars1->Checked()) DrawStars(picture, Stars, bmpStar);
 
+  // A caption of another width (a digit less, another font) would slide the
+  // skin sideways; the window moves by the change instead.
   const platform::Rect bounds = Bounds();
-  const auto failure = Window().Present(picture, {bounds.left, bounds.top});
+  const int left = bounds.left + (presentedSkinX_ ? *presentedSkinX_ - layout.skinX : 0);
+  const auto failure = Window().Present(picture, {left, bounds.top});
+  if (!failure) presentedSkinX_ = layout.skinX;
   // Redraws go on inside the box's nested loop; they present, but one open
   // report is enough.
   if (failure && !presentationFailureOpen_) {

@@ -3,8 +3,9 @@
 namespace pinewick {
 
 // Where the skin and the caption go on the composition surface. The caption's
-// slot comes from an estimate, the width of "0" times (length - 2), not from
-// the sprite's own width; divisions truncate toward zero.
+// slot is the estimate, the width of "0" times (length - 2), or the sprite's
+// own width where that is wider, so that no caption is cut off; divisions
+// truncate toward zero.
 struct WidgetLayout {
   int width = 0;
   int height = 0;
@@ -15,16 +16,23 @@ struct WidgetLayout {
 
 inline constexpr int kMinCentreColumn = 5;
 
+// The skin's left edge on a surface `width` wide.
+constexpr int SkinLeft(int width, int skinWidth) {
+  const int centre = width / 2 > kMinCentreColumn ? width / 2 : kMinCentreColumn;
+  return centre - skinWidth / 2;
+}
+
 constexpr WidgetLayout ComputeWidgetLayout(int skinWidth, int skinHeight, int zeroWidth, int textLength,
-                                           int spriteHeight) {
+                                           int spriteWidth, int spriteHeight) {
   // Signed 32-bit as the window computes it; the operands are small enough.
   const int estimate = zeroWidth * (textLength - 2);
+  const int slot = spriteWidth > estimate ? spriteWidth : estimate;
   WidgetLayout layout;
-  layout.width = estimate > skinWidth ? estimate : skinWidth;
+  layout.width = slot > skinWidth ? slot : skinWidth;
   layout.height = skinHeight + spriteHeight;
   const int centre = layout.width / 2 > kMinCentreColumn ? layout.width / 2 : kMinCentreColumn;
-  layout.skinX = centre - skinWidth / 2;
-  layout.captionX = centre - estimate / 2;
+  layout.skinX = SkinLeft(layout.width, skinWidth);
+  layout.captionX = centre - slot / 2;
   layout.captionY = skinHeight;
   return layout;
 }

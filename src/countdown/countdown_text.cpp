@@ -28,7 +28,9 @@ std::string BuildCountdownText(TDateTime due, TDateTime now, const TimeConventio
   const auto hours = static_cast<int>(ms / 3'600'000);
   const auto minutes = static_cast<int>(ms / 60'000 % 60);
   const auto seconds = static_cast<int>(ms % 60'000 / 1000);
-  return std::to_string(static_cast<std::int64_t>(days)) + " days, " +
+  // One day is "1 day"; every other count, 0 included, is plural.
+  const char* unit = days == 1.0 ? " day, " : " days, ";
+  return std::to_string(static_cast<std::int64_t>(days)) + unit +
          FormatLongTime(hours, minutes, seconds, conventions);
 }
 

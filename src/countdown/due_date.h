@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "countdown/date_time.h"
 
@@ -22,6 +24,12 @@ inline constexpr DueDay kChristmasEve{12, 24};
 // The menu items carry their holiday as a tag: 0 Christmas Day, 1 New Year,
 // 2 Julian Christmas, 3 Christmas Eve. Any other tag has none.
 std::optional<DueDay> DueDayForTag(int tag);
+
+// "Christmas", "New Year", "Julian Christmas", "Christmas" for the tags above.
+std::optional<std::string> HolidayNameForTag(int tag);
+
+// "New Year - January 1 2027": the holiday's name and the date counted down to.
+std::string DueDateCaption(std::string_view holiday, TDateTime due);
 
 // Midnight of `due` in now's year, or in the next year once now is strictly
 // later than that midnight. Throws Error when that day does not exist in the

@@ -22,6 +22,24 @@ std::string WithFullStop(std::string text) {
   return text;
 }
 
+std::string JoinReports(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (const std::string& text : texts) {
+    if (!joined.empty()) joined += '\n';
+    joined += WithFullStop(text);
+  }
+  return joined;
+}
+
+std::string AsSentences(std::string text) {
+  bool lineStart = true;
+  for (char& c : text) {
+    if (lineStart && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    lineStart = c == '\n';
+  }
+  return text;
+}
+
 void Application::ShowMessage(const std::string& text) {
   platform_.dialogs.ShowMessage(title_, text, platform::BoxIcon::kNone);
 }
@@ -31,7 +49,7 @@ std::string Application::SystemErrorMessage(std::uint32_t code) {
 }
 
 void Application::ShowException(const std::exception& error) {
-  platform_.dialogs.ShowMessage(title_, WithFullStop(error.what()), platform::BoxIcon::kStop);
+  platform_.dialogs.ShowMessage(title_, AsSentences(WithFullStop(error.what())), platform::BoxIcon::kStop);
 }
 
 void Application::Terminate() {

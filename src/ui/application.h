@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -69,5 +70,10 @@ class Application {
 std::string TrimSystemMessage(std::string text);
 // A full stop appended when the text's last character sorts after ".".
 std::string WithFullStop(std::string text);
+// Several reports as one box's text: one line each, each a sentence.
+std::string JoinReports(const std::vector<std::string>& texts);
+// The first letter of every line in upper case, so that texts made for logs
+// ("cannot open ...") read as sentences in a box.
+std::string AsSentences(std::string text);
 
 }  // namespace pinewick::ui

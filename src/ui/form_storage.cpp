@@ -15,11 +15,6 @@ namespace {
 constexpr std::int32_t kFormVersion = 0;
 constexpr std::string_view kCheckedProperty = "Checked";
 
-// Show commands that mean a minimized window: shown minimized, minimized
-// without activation, shown minimized without activation.
-constexpr int kShowMinimize = 6;
-constexpr int kShowMinNoActive = 7;
-
 std::string Join(const std::array<int, 4>& numbers) {
   return std::to_string(numbers[0]) + "," + std::to_string(numbers[1]) + "," + std::to_string(numbers[2]) + "," +
          std::to_string(numbers[3]);
@@ -178,23 +173,57 @@ void FormStorage::WriteInteger(const std::string& name, std::int32_t value) {
 
 // ---------------------------------------------------------------- restore
 
+template <typename T>
+T FormStorage::ReadOr(T fallback, const std::function<T()>& read) {
+  T value = fallback;
+  RestoreStep([&] { value = read(); });
+  return value;
+}
+
+void FormStorage::RestoreStep(const std::function<void()>& step) {
+  if (problems_ == nullptr) {
+    step();
+    return;
+  }
+  try {
+    step();
+  } catch (const Error& error) {
+    problems_->push_back(error.what());
+  }
+}
+
 void FormStorage::Restore() {
   saved_ = false;
-  RegistryKey root = OpenRoot(KeyAccess::kRead);
-  OpenScope scope(*this, root);
-  // An error below ends the restore where it stands; the marks say how far it got.
-  if (ReadInteger("FormVersion", kFormVersion) >= kFormVersion) {
-    RestorePlacement();
+  // A restore run from a nested message loop keeps notes of its own.
+  std::vector<std::string> problems;
+  std::vector<std::string>* const outer = std::exchange(problems_, &problems);
+  struct Unwind {
+    std::vector<std::string>*& slot;
+    std::vector<std::string>* outer;
+    ~Unwind() { slot = outer; }
+  } unwind{problems_, outer};
+  {
+    RegistryKey root = OpenRoot(KeyAccess::kRead);
+    OpenScope scope(*this, root);
+    // An unreadable version counts as the current one: the values behind it
+    // are still the user's.
+    const std::int32_t version =
+        ReadOr<std::int32_t>(kFormVersion, [this] { return ReadInteger("FormVersion", kFormVersion); });
+    if (version >= kFormVersion) {
+      RestorePlacement();
+      restored_ = true;
+      RestoreProperties();
+      if (onRestorePlacement) RestoreStep(onRestorePlacement);
+    }
     restored_ = true;
-    RestoreProperties();
-    if (onRestorePlacement) onRestorePlacement();
   }
-  restored_ = true;
+  if (!problems.empty()) throw Error(JoinReports(problems));
 }
 
 std::optional<std::string> FormStorage::ReadPositionText(const std::string& name) {
-  std::string text = ReadString(name + ResolutionSuffix(), "");
-  if (text.empty()) text = ReadString(name, "");
+  const std::function<std::string()> suffixed = [&] { return ReadString(name + ResolutionSuffix(), ""); };
+  std::string text = ReadOr(std::string(), suffixed);
+  if (text.empty()) text = ReadOr<std::string>("", [&] { return ReadString(name, ""); });
   if (text.empty()) return std::nullopt;
   return text;
 }
@@ -204,7 +233,8 @@ void FormStorage::RestorePlacement() {
   platform::Placement placement = window.GetPlacement();
   // Applying the placement must move a hidden window without showing it.
   if (!window.Visible()) placement.showCmd = platform::kShowHide;
-  placement.flags = static_cast<std::uint32_t>(ReadInteger("Flags", static_cast<std::int32_t>(placement.flags)));
+  const auto flags = static_cast<std::int32_t>(placement.flags);
+  placement.flags = static_cast<std::uint32_t>(ReadOr<std::int32_t>(flags, [&] { return ReadInteger("Flags", flags); }));
 
   const platform::Rect bounds = window.Bounds();
   const int width = bounds.right - bounds.left;
@@ -225,29 +255,24 @@ void FormStorage::RestorePlacement() {
 
   const bool found = minMaxText || normText;
   const int pixelsPerInch = app_.Platform().screen.PixelsPerInch();
-  if (found && ReadInteger("PixelsPerInch", pixelsPerInch) == pixelsPerInch) {
+  const std::int32_t storedPixelsPerInch =
+      ReadOr<std::int32_t>(pixelsPerInch, [&] { return ReadInteger("PixelsPerInch", pixelsPerInch); });
+  appliedNormalRect_.reset();
+  if (found && storedPixelsPerInch == pixelsPerInch) {
+    const platform::Rect stored = placement.normalPosition;
     // The border does not size, so only the stored top-left corner counts.
     platform::Rect& rect = placement.normalPosition;
     rect.right = rect.left + width;
     rect.bottom = rect.top + height;
-    if (rect.right > rect.left) window.SetPlacement(placement);
+    if (rect.right > rect.left) {
+      window.SetPlacement(placement);
+      if (normText) appliedNormalRect_ = stored;
+    }
   }
 
-  switch (ReadInteger("ShowCmd", platform::kShowHide)) {
-    case platform::kShowMinimized:
-    case kShowMinimize:
-    case kShowMinNoActive:
-      // The application minimizes as a whole; the form itself stays normal.
-      window.SetState(platform::WindowState::kNormal);
-      app_.Platform().appWindow.PostMinimize();
-      break;
-    case platform::kShowMaximized:
-      window.SetState(platform::WindowState::kMaximized);
-      break;
-    default:
-      window.SetState(platform::WindowState::kNormal);
-      break;
-  }
+  // A borderless layered widget is only ever shown normal: a stored minimized
+  // or maximized state would hide it or clip it at every start.
+  window.SetState(platform::WindowState::kNormal);
 }
 
 void FormStorage::RestoreProperties() {

@@ -43,7 +43,12 @@ class FormStorage {
   std::function<void()> onRestorePlacement;
   std::function<void()> onSavePlacement;
 
+  // A value that cannot be used is noted and the restore goes on with the
+  // next one; the notes end the restore as one error, after every value has
+  // been tried, so the show reports them in a single box.
   void Restore();
+  // Runs one step of the running restore; an error it raises becomes a note.
+  void RestoreStep(const std::function<void()>& step);
   // Nothing happens before a restore has completed, so the stored values are
   // never overwritten with the designed ones.
   void Save() { SaveAll(false); }
@@ -61,6 +66,11 @@ class FormStorage {
   // Set by each completed save, cleared by each restore.
   bool Saved() const { return saved_; }
 
+  // The normal rectangle the last restore applied, as stored: its size is
+  // that of the window when it was saved. Empty when no stored rectangle was
+  // applied.
+  const std::optional<platform::Rect>& AppliedNormalRect() const { return appliedNormalRect_; }
+
  private:
   class OpenScope;
 
@@ -69,6 +79,8 @@ class FormStorage {
   void RestoreProperties();
   void SavePlacement();
   std::optional<std::string> ReadPositionText(const std::string& name);
+  template <typename T>
+  T ReadOr(T fallback, const std::function<T()>& read);
   std::string ResolutionSuffix();
   RegistryKey OpenRoot(KeyAccess access);
 
@@ -78,6 +90,8 @@ class FormStorage {
   std::string section_;
   std::vector<StoredProperty> storedProps_;
   RegistryKey* openRoot_ = nullptr;  // the key of the running restore or save
+  std::vector<std::string>* problems_ = nullptr;  // notes of the running restore
+  std::optional<platform::Rect> appliedNormalRect_;
   bool restored_ = false;
   bool saved_ = false;
 };

@@ -64,6 +64,12 @@ void AppTest::Start() {
 
 void AppTest::Finish() { program_->Finish(); }
 
+void AppTest::Restart() {
+  Finish();
+  program_.reset();
+  Start();
+}
+
 void AppTest::ChooseFromTrayMenu(std::vector<std::string> path) {
   os.Menus().ChooseNext(std::move(path));
   os.Tray().RightClick({500, 700});

@@ -38,6 +38,8 @@ class AppTest : public ::testing::Test {
   void Start();
   // The message loop's end: the window is destroyed, the icon removed.
   void Finish();
+  // The program ends and starts again on the same platform (registry, files).
+  void Restart();
   // True once Start() has run.
   bool Started() const { return program_ != nullptr; }
   TfrmOrvelCountdownClock& W() { return *program_->MainWindow(); }

@@ -22,6 +22,7 @@ struct LayoutCase {
   int skinHeight;
   int zeroWidth;
   int textLength;
+  int spriteWidth;
   int spriteHeight;
   int width;
   int height;
@@ -31,31 +32,36 @@ struct LayoutCase {
 
 class AppDrawingLayout : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(AppDrawingLayout, PlacesSkinAndCaptionByTheEstimate) {
+TEST_P(AppDrawingLayout, PlacesSkinAndCaptionInASlotAsWideAsEstimateOrSprite) {
   const LayoutCase& c = GetParam();
-  const WidgetLayout layout = ComputeWidgetLayout(c.skinWidth, c.skinHeight, c.zeroWidth, c.textLength, c.spriteHeight);
+  const WidgetLayout layout =
+      ComputeWidgetLayout(c.skinWidth, c.skinHeight, c.zeroWidth, c.textLength, c.spriteWidth, c.spriteHeight);
   EXPECT_EQ(layout.width, c.width);
   EXPECT_EQ(layout.height, c.height);
   EXPECT_EQ(layout.skinX, c.skinX);
   EXPECT_EQ(layout.captionX, c.captionX);
   EXPECT_EQ(layout.captionY, c.skinHeight);
+  EXPECT_EQ(SkinLeft(layout.width, c.skinWidth), c.skinX);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppDrawingLayout,
     ::testing::Values(
         // E = 12 x 15 = 180.
-        LayoutCase{"SkinWiderThanEstimate", 200, 300, 12, 17, 24, 200, 324, 0, 10},
-        LayoutCase{"EstimateWiderThanSkin", 150, 300, 12, 17, 24, 180, 324, 15, 0},
+        LayoutCase{"SkinWiderThanEstimate", 200, 300, 12, 17, 170, 24, 200, 324, 0, 10},
+        LayoutCase{"EstimateWiderThanSkin", 150, 300, 12, 17, 180, 24, 180, 324, 15, 0},
+        // Characters wider than "0": the sprite sets the slot.
+        LayoutCase{"SpriteWiderThanEstimateAndSkin", 200, 300, 12, 17, 231, 24, 231, 324, 15, 0},
+        LayoutCase{"SpriteWiderThanEstimateOnly", 200, 300, 12, 17, 190, 24, 200, 324, 0, 5},
         // Surface 4 wide: the centre stays at 5, so the skin starts at 3.
-        LayoutCase{"CentreNeverBelowFive", 4, 4, 0, 17, 10, 4, 14, 3, 5},
-        LayoutCase{"CentreFiveOnNineColumns", 9, 2, 0, 17, 10, 9, 12, 1, 5},
-        LayoutCase{"OddSkinWidthTruncates", 201, 50, 10, 17, 22, 201, 72, 0, 25},
+        LayoutCase{"CentreNeverBelowFive", 4, 4, 0, 17, 0, 10, 4, 14, 3, 5},
+        LayoutCase{"CentreFiveOnNineColumns", 9, 2, 0, 17, 0, 10, 9, 12, 1, 5},
+        LayoutCase{"OddSkinWidthTruncates", 201, 50, 10, 17, 140, 22, 201, 72, 0, 25},
         // E = 195: cx = 97, E / 2 = 97.
-        LayoutCase{"OddEstimateTruncates", 100, 40, 13, 17, 22, 195, 62, 47, 0},
-        LayoutCase{"NoSkinCaptionAlone", 0, 0, 10, 16, 22, 140, 22, 70, 0},
-        // E = -13 for a one-character text; -13 / 2 is -6, not -7.
-        LayoutCase{"NegativeEstimateTruncatesTowardZero", 30, 10, 13, 1, 22, 30, 32, 0, 21}),
+        LayoutCase{"OddEstimateTruncates", 100, 40, 13, 17, 190, 22, 195, 62, 47, 0},
+        LayoutCase{"NoSkinCaptionAlone", 0, 0, 10, 16, 133, 22, 140, 22, 70, 0},
+        // E = -13 for a one-character text: the sprite's 9 columns are the slot.
+        LayoutCase{"OneCharacterTextTakesTheSprite", 30, 10, 13, 1, 9, 22, 30, 32, 0, 11}),
     [](const auto& tpi) { return std::string(tpi.param.what); });
 
 // ---------------------------------------------------------------- helpers on presented frames
@@ -91,11 +97,12 @@ class AppDrawing : public AppTest {
 
   // Where the caption goes for this frame, worked out from the font's "0"
   // and the text's length.
-  int CaptionX(const Surface& frame, const std::string& text) {
+  int CaptionX(const Surface& frame, const std::string& text, const Surface& sprite) {
     const int zero = os.Text().MeasureText(W().Font(), "0").width;
     const int estimate = zero * (static_cast<int>(text.size()) - 2);
+    const int slot = sprite.Width() > estimate ? sprite.Width() : estimate;
     const int centre = frame.Width() / 2 < 5 ? 5 : frame.Width() / 2;
-    return centre - estimate / 2;
+    return centre - slot / 2;
   }
 };
 
@@ -153,8 +160,9 @@ INSTANTIATE_TEST_SUITE_P(Examples, AppDrawingWorked,
                          ::testing::Values(WorkedCase{"snow", 200, 200, 0, 10}, WorkedCase{"narrow", 150, 180, 15, 0}),
                          [](const auto& tpi) { return std::string(tpi.param.skin); });
 
-TEST_F(AppDrawing, NarrowSurfaceKeepsTheCentreAtFiveAndClipsTheSkin) {
-  // Column 0 red, the rest green; "0" without width makes the estimate 0.
+TEST_F(AppDrawing, ATinySkinIsCentredOverTheCaption) {
+  // Column 0 red, the rest green; "0" without width makes the estimate 0, so
+  // the sprite alone sets the width.
   os.AddSkin("dot", MakeRgbaPng(4, 2, [](int x, int) {
                return x == 0 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255};
              }));
@@ -165,12 +173,15 @@ TEST_F(AppDrawing, NarrowSurfaceKeepsTheCentreAtFiveAndClipsTheSkin) {
   Advance(220);
 
   const Surface& frame = Frame();
-  ASSERT_EQ(frame.Width(), 4);
+  const Surface sprite = Sprite(W().sCountdownText, true);
+  ASSERT_EQ(frame.Width(), sprite.Width());
   ASSERT_EQ(frame.Height(), 2 + SpriteHeight(W().Font()));
-  // cx = 5: the skin starts at 5 - 4 / 2 = 3, the caption at 5 - 0 = 5.
-  EXPECT_TRUE(RegionIs(frame, {0, 0, 4, frame.Height()}, [](int x, int y) {
-    return x == 3 && y < 2 ? Bgra{0, 0, 255, 255} : kClear;
+  const int skinX = sprite.Width() / 2 - 2;
+  EXPECT_TRUE(RegionIs(frame, {0, 0, frame.Width(), 2}, [skinX](int x, int) {
+    if (x == skinX) return Bgra{0, 0, 255, 255};
+    return x > skinX && x < skinX + 4 ? Bgra{0, 255, 0, 255} : kClear;
   }));
+  EXPECT_TRUE(CaptionStripIs(frame, 2, sprite, 0));
 }
 
 // ---------------------------------------------------------------- the settings that shape the picture
@@ -214,12 +225,12 @@ TEST_F(AppDrawing, DisplayShadowRedrawsAtOnce) {
   ChooseFromTrayMenu({"Settings", "Display Shadow"});
   EXPECT_FALSE(W().DisplayShadow1->Checked());
   ASSERT_EQ(os.Window().FrameCount(), frames + 1);
-  EXPECT_TRUE(CaptionStripIs(Frame(), kSnowHeight, Sprite(text, false), CaptionX(Frame(), text)));
+  EXPECT_TRUE(CaptionStripIs(Frame(), kSnowHeight, Sprite(text, false), CaptionX(Frame(), text, Sprite(text, false))));
 
   ChooseFromTrayMenu({"Settings", "Display Shadow"});
   EXPECT_TRUE(W().DisplayShadow1->Checked());
   ASSERT_EQ(os.Window().FrameCount(), frames + 2);
-  EXPECT_TRUE(CaptionStripIs(Frame(), kSnowHeight, Sprite(text, true), CaptionX(Frame(), text)));
+  EXPECT_TRUE(CaptionStripIs(Frame(), kSnowHeight, Sprite(text, true), CaptionX(Frame(), text, Sprite(text, true))));
   EXPECT_NE(Sprite(text, false), Sprite(text, true));
 }
 
@@ -325,7 +336,7 @@ TEST_P(AppDrawingText, CaptionShowsTheCountdown) {
   Advance(220);
 
   EXPECT_EQ(W().sCountdownText, c.text);
-  EXPECT_TRUE(CaptionStripIs(Frame(), kSnowHeight, Sprite(c.text, true), CaptionX(Frame(), c.text)));
+  EXPECT_TRUE(CaptionStripIs(Frame(), kSnowHeight, Sprite(c.text, true), CaptionX(Frame(), c.text, Sprite(c.text, true))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -350,8 +361,93 @@ TEST_F(AppDrawing, PassedDueMomentCountsUpwardWhileShown) {
   EXPECT_EQ(W().sCountdownText, "0 days, 01:00:00");
   os.Loop().SetNow({2026, 12, 26, 1, 59, 59, 780});
   Advance(220);
-  EXPECT_EQ(W().sCountdownText, "1 days, 02:00:00");
+  EXPECT_EQ(W().sCountdownText, "1 day, 02:00:00");
   EXPECT_EQ(W().dDueDate, EncodeDate(2026, 12, 25));
+}
+
+// ---------------------------------------------------------------- nothing cut, nothing jumps
+
+// Where the skin's first column lands on the screen: the fixture's skins are
+// opaque, the caption strip is below them.
+int SkinScreenLeft(const PresentedFrame& frame) {
+  for (int x = 0; x < frame.picture.Width(); ++x) {
+    if (PixelOf(frame.picture, x, 0)[3] == 255) return frame.topLeft.x + x;
+  }
+  return -1;
+}
+
+TEST_F(AppDrawing, ACaptionWiderThanItsEstimateIsDrawnWhole) {
+  // Every character but "0" is wider than "0".
+  StoreSetting("FontName", "Mono zero=3");
+  StoreSetting("FontSize", "28");
+  StoreStarsOff();
+  Start();
+  Advance(220);
+
+  const std::string text = W().sCountdownText;
+  const Surface sprite = Sprite(text, true);
+  const int estimate = 3 * (static_cast<int>(text.size()) - 2);
+  ASSERT_GT(sprite.Width(), estimate);
+  ASSERT_GT(sprite.Width(), kSnowWidth) << "a caption wider than the skin";
+  ASSERT_EQ(Frame().Width(), sprite.Width());
+  EXPECT_TRUE(CaptionStripIs(Frame(), kSnowHeight, sprite, 0));
+}
+
+TEST_F(AppDrawing, TheSkinKeepsItsPlaceOnScreenWhenTheCaptionChangesWidth) {
+  // "0" 20 pixels wide: the caption is wider than the skin, so a digit less
+  // narrows the whole picture.
+  StoreSetting("FontName", ZeroFont(20));
+  StoreStarsOff();
+  os.Loop().SetNow({2026, 12, 14, 23, 59, 59, 0});
+  Start();
+  ASSERT_EQ(W().sCountdownText, "10 days, 00:00:01");
+  const int skinLeft = SkinScreenLeft(os.Window().LastFrame());
+  const int widthBefore = Frame().Width();
+
+  Advance(1100);
+  ASSERT_EQ(W().sCountdownText.substr(0, 7), "9 days,");
+  ASSERT_LT(Frame().Width(), widthBefore);
+  EXPECT_EQ(SkinScreenLeft(os.Window().LastFrame()), skinLeft) << "a digit less";
+
+  os.Dialogs().AcceptFontNext({ZeroFont(31), 15, 0, 0xFFFFFF});
+  ChooseFromTrayMenu({"Skins", "Edit skin font..."});
+  Advance(220);
+  ASSERT_GT(Frame().Width(), widthBefore);
+  EXPECT_EQ(SkinScreenLeft(os.Window().LastFrame()), skinLeft) << "another font";
+
+  // Dragged elsewhere, the skin stays where the user put it.
+  os.Window().DragTo({40, 50});
+  Advance(220);
+  const int dragged = SkinScreenLeft(os.Window().LastFrame());
+  os.Dialogs().AcceptFontNext({ZeroFont(12), 15, 0, 0xFFFFFF});
+  ChooseFromTrayMenu({"Skins", "Edit skin font..."});
+  Advance(220);
+  EXPECT_EQ(SkinScreenLeft(os.Window().LastFrame()), dragged);
+}
+
+// Across restarts: a wide stored font, and a day count with a digit less than
+// when the position was saved.
+TEST_F(AppDrawing, TheSkinKeepsItsPlaceFromRunToRun) {
+  StoreStarsOff();
+  os.Loop().SetNow({2026, 12, 14, 12, 0, 0, 0});
+  Start();
+  os.Dialogs().AcceptFontNext({ZeroFont(24), 15, 0, 0xFFFFFF});
+  ChooseFromTrayMenu({"Skins", "Edit skin font..."});
+  Advance(220);
+  ASSERT_EQ(W().sCountdownText.substr(0, 8), "10 days,");
+  const int skinLeft = SkinScreenLeft(os.Window().LastFrame());
+
+  for (int run = 0; run < 3; ++run) {
+    Restart();
+    EXPECT_EQ(SkinScreenLeft(os.Window().LastFrame()), skinLeft) << "restart " << run;
+    Advance(220);
+    EXPECT_EQ(SkinScreenLeft(os.Window().LastFrame()), skinLeft) << "restart " << run;
+  }
+
+  os.Loop().SetNow({2026, 12, 16, 12, 0, 0, 0});
+  Restart();
+  ASSERT_EQ(W().sCountdownText.substr(0, 7), "8 days,");
+  EXPECT_EQ(SkinScreenLeft(os.Window().LastFrame()), skinLeft) << "a day count with a digit less";
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace pinewick::testing {
 namespace {
 
-constexpr int kSettingsValueCount = 29;
+constexpr int kSettingsValueCount = 30;
 
 class LifecycleTest : public AppTest {
  protected:

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <string>
@@ -5,6 +6,7 @@
 
 #include "app/app_fixture.h"
 #include "app/menu_tree.h"
+#include "imaging/AlphaBitmap.h"
 #include "countdown/date_time.h"
 
 namespace pinewick::testing {
@@ -77,10 +79,10 @@ TEST_F(AppMenu, WholeMenuAsDesignedWithDistinctAccessKeys) {
                                "-\n"
                                "*Show/Hide\n"
                                "Due Date >\n"
-                               "  Christmas - December 24 2008\n"
-                               "  (o) Christmas - December 25 2008\n"
-                               "  New Year - January 1 2009\n"
-                               "  Julian Christmas - January 7 2009\n"
+                               "  Christmas - December 24 2026\n"
+                               "  (o) Christmas - December 25 2026\n"
+                               "  New Year - January 1 2027\n"
+                               "  Julian Christmas - January 7 2027\n"
                                "Skins >\n"
                                "  (o) snow\n"
                                "  white\n"
@@ -184,12 +186,15 @@ TEST_F(AppMenu, ChoosingASkinLoadsItRestartsTheStarsAndRedraws) {
   EXPECT_EQ(W().bmpSkin->Height(), 160);
   EXPECT_EQ(W().Stars, StarSlots{});
   ASSERT_EQ(os.Window().FrameCount(), frames + 1);
-  // "9 days, 13:39:29" in 10-pixel zeros: 140 wide, the skin at 70 - 60.
+  // "9 days, 13:39:29" in 10-pixel zeros: a slot of 140, or the sprite's
+  // width where that is wider; the skin centred over it.
   const Surface& frame = os.Window().LastFrame().picture;
-  ASSERT_EQ(frame.Width(), 140);
+  const int slot = std::max(140, RenderCaptionSprite(os.Text(), W().sCountdownText, W().Font(), true, kBlack).Width());
+  ASSERT_EQ(frame.Width(), slot);
   ASSERT_EQ(frame.Height(), 160 + 22);
-  EXPECT_TRUE(RegionIs(frame, {0, 0, 140, 160}, [](int x, int) {
-    return x >= 10 && x < 130 ? Bgra{255, 255, 255, 255} : Bgra{0, 0, 0, 0};
+  const int skinX = slot / 2 - 60;
+  EXPECT_TRUE(RegionIs(frame, {0, 0, slot, 160}, [skinX](int x, int) {
+    return x >= skinX && x < skinX + 120 ? Bgra{255, 255, 255, 255} : Bgra{0, 0, 0, 0};
   }));
 
   OpenMenu();
@@ -237,20 +242,67 @@ TEST_F(AppMenu, CheckedDueDateItemUnchecksAndStillSetsTheDate) {
   // Past this year's Christmas the date rolls on to the next.
   os.Loop().SetNow({2026, 12, 25, 10, 0, 0, 0});
 
-  ChooseFromTrayMenu({"Due Date", "Christmas - December 25 2008"});
+  // Still counting up from this year's: the checked item names it.
+  ChooseFromTrayMenu({"Due Date", "Christmas - December 25 2026"});
   EXPECT_FALSE(W().Christmas1->Checked());
   EXPECT_EQ(W().dDueDate, EncodeDate(2027, 12, 25));
-  EXPECT_EQ(os.Window().Hint(), "Till Christmas - December 25 2008");
+  EXPECT_EQ(os.Window().Hint(), "Till Christmas - December 25 2027");
   OpenMenu();
   EXPECT_EQ(SubmenuText("Due Date"),
-            "Christmas - December 24 2008\nChristmas - December 25 2008\nNew Year - January 1 2009\n"
-            "Julian Christmas - January 7 2009\n");
+            "Christmas - December 24 2027\nChristmas - December 25 2027\nNew Year - January 1 2027\n"
+            "Julian Christmas - January 7 2027\n");
 
   ChooseFromTrayMenu({"Show/Hide"});
   for (const char* item : {"Christmas1", "ChristmasJanuary71", "NewYear1", "ChristmasDecember2420071"}) {
     EXPECT_EQ(RegistryText(std::string(item) + "_Checked"), "False") << item;
   }
 }
+
+// Each item names the year it counts down to, worked out whenever the menu
+// opens; the hint names the year of the chosen one.
+struct DueYearCase {
+  const char* what;
+  DateTimeParts now;
+  const char* choose;  // a plain caption, or nullptr
+  const char* dueDates;
+  const char* hint;
+};
+
+class AppMenuDueYears : public AppMenu, public ::testing::WithParamInterface<DueYearCase> {};
+
+TEST_P(AppMenuDueYears, CaptionsAndHintShowTheTargetedYear) {
+  const DueYearCase& c = GetParam();
+  Start();
+  os.Loop().SetNow(c.now);
+  if (c.choose != nullptr) ChooseFromTrayMenu({"Due Date", c.choose});
+  OpenMenu();
+  EXPECT_EQ(SubmenuText("Due Date"), c.dueDates);
+  EXPECT_EQ(W().Hint(), c.hint);
+  // Names, tags and stored marks stay what they were.
+  EXPECT_EQ(W().NewYear1->name, "NewYear1");
+  EXPECT_EQ(W().NewYear1->tag, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, AppMenuDueYears,
+    ::testing::Values(
+        DueYearCase{"BeforeChristmas", {2026, 12, 15, 10, 20, 30, 0}, nullptr,
+                    "Christmas - December 24 2026\n(o) Christmas - December 25 2026\nNew Year - January 1 2027\n"
+                    "Julian Christmas - January 7 2027\n",
+                    "Till Christmas - December 25 2026"},
+        DueYearCase{"NewYearChosenOnNewYearsEve", {2026, 12, 31, 23, 59, 59, 0}, "New Year - January 1 2027",
+                    "Christmas - December 24 2027\nChristmas - December 25 2027\n(o) New Year - January 1 2027\n"
+                    "Julian Christmas - January 7 2027\n",
+                    "Till New Year - January 1 2027"},
+        DueYearCase{"PastNewYear", {2027, 1, 2, 8, 0, 0, 0}, "New Year - January 1 2028",
+                    "Christmas - December 24 2027\nChristmas - December 25 2027\n(o) New Year - January 1 2028\n"
+                    "Julian Christmas - January 7 2027\n",
+                    "Till New Year - January 1 2028"},
+        DueYearCase{"JulianChristmasAcrossTheYear", {2027, 1, 8, 0, 0, 1, 0}, "Julian Christmas - January 7 2028",
+                    "Christmas - December 24 2027\nChristmas - December 25 2027\nNew Year - January 1 2028\n"
+                    "(o) Julian Christmas - January 7 2028\n",
+                    "Till Julian Christmas - January 7 2028"}),
+    [](const auto& tpi) { return std::string(tpi.param.what); });
 
 TEST_F(AppMenu, ShowHideNeverShowsACheckMark) {
   Start();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,7 +64,7 @@ TEST_F(SettingsTest, FirstStartUsesTheDesignAndStoresNothingBeforeTheFirstSave) 
   EXPECT_EQ(W().sSoundName, "JingleBells");
   EXPECT_EQ(W().Font(), kDefaultStoredFont);
   EXPECT_EQ(W().dDueDate, EncodeDate(2026, 12, 25));
-  EXPECT_EQ(W().Hint(), "Till Christmas - December 25 2008");
+  EXPECT_EQ(W().Hint(), "Till Christmas - December 25 2026");
 
   // The key exists from the first restore on, its section only from the first save.
   EXPECT_TRUE(os.Registry().KeyExists(kRootKey));
@@ -76,7 +77,7 @@ TEST_F(SettingsTest, FirstStartUsesTheDesignAndStoresNothingBeforeTheFirstSave) 
 
 // ---------------------------------------------------------------- save
 
-TEST_F(SettingsTest, HideWritesTheTwentyNineValuesInOrder) {
+TEST_F(SettingsTest, HideWritesTheThirtyValuesInOrder) {
   Start();
   os.Registry().ClearLog();
   ToggleFromTray();
@@ -108,6 +109,7 @@ TEST_F(SettingsTest, HideWritesTheTwentyNineValuesInOrder) {
       {"ChristmasJanuary71_Checked", "False"},
       {"NewYear1_Checked", "False"},
       {"ChristmasDecember2420071_Checked", "False"},
+      {"ShowDays1_Checked", "True"},
       {"foundPlace", ""},
       {"SelectedWeather", "0"},
       {"sSkinName", "snow"},
@@ -159,10 +161,6 @@ TEST_F(SettingsTest, ShowRestoresWhatWasChangedWhileHidden) {
   ASSERT_NE(W().bmpSkin, nullptr);
   EXPECT_EQ(W().bmpSkin->Width(), 120);
   EXPECT_EQ(W().bmpSkin->Height(), 160);
-  // The restore redraws with the new skin at once, the caption still in the
-  // font from before: 140 rows less of skin (300 for "snow", 160 for "white").
-  ASSERT_GT(os.Window().FrameCount(), framesBefore);
-  EXPECT_EQ(os.Window().LastFrame().picture.Height(), heightBefore - 140);
   EXPECT_EQ(W().sSoundName, "Carol");
   EXPECT_EQ(W().Font(), (platform::Font{"Courier zero=11", 12, platform::kFontBold | platform::kFontItalic, 0x0000FF}));
   EXPECT_FALSE(W().DisplayShadow1->Checked());
@@ -173,12 +171,14 @@ TEST_F(SettingsTest, ShowRestoresWhatWasChangedWhileHidden) {
   EXPECT_EQ(W().dDueDate, EncodeDate(2027, 1, 1));
   EXPECT_EQ(W().sFoundPlace, "Oslo");
   EXPECT_EQ(W().iSelectedWeather, -7);
-  // The next tick lays the caption out in the new font: its "0" is 11 pixels
-  // wide, so the caption's slot outgrows the 120 pixels of the skin.
-  Advance(220);
+  // The restore redraws at once with the new skin, the new font and the new
+  // due date: its "0" is 11 pixels wide, so the caption's slot outgrows the
+  // 120 pixels of the skin.
+  ASSERT_GT(os.Window().FrameCount(), framesBefore);
   const int slot = 11 * (static_cast<int>(W().sCountdownText.size()) - 2);
   ASSERT_GT(slot, 120);
   EXPECT_EQ(os.Window().LastFrame().picture.Width(), slot);
+  EXPECT_LT(os.Window().LastFrame().picture.Height(), heightBefore - 140) << "160 rows of skin, a smaller caption";
 
   // Carried through to the next save unchanged.
   ToggleFromTray();
@@ -238,6 +238,24 @@ INSTANTIATE_TEST_SUITE_P(Texts, MarkRestoreTest,
                                            MarkCase{"1", true, false}, MarkCase{"0", true, false},
                                            MarkCase{"yes", true, false}, MarkCase{"", true, false},
                                            MarkCase{"Tru e", true, false}, MarkCase{"Truest", true, false}));
+
+TEST_F(SettingsTest, ShowDaysRemainingIsStoredAndComesBackAfterARestart) {
+  Start();
+  ASSERT_TRUE(W().ShowDays1->Checked()) << "checked while no value is stored";
+  ChooseFromTrayMenu({"Settings", "Show Days Remaining"});
+  ASSERT_FALSE(W().ShowDays1->Checked());
+  ToggleFromTray();
+  EXPECT_EQ(RegistryText("ShowDays1_Checked"), "False");
+  ToggleFromTray();
+  EXPECT_FALSE(W().ShowDays1->Checked());
+  Restart();
+  EXPECT_FALSE(W().ShowDays1->Checked());
+
+  ChooseFromTrayMenu({"Settings", "Show Days Remaining"});
+  Restart();
+  EXPECT_TRUE(W().ShowDays1->Checked());
+  EXPECT_EQ(RegistryText("ShowDays1_Checked"), "True");
+}
 
 TEST_F(SettingsTest, TwoCheckedChimeChoicesKeepTheLaterOne) {
   Store("EveryHour1_Checked", "True");
@@ -335,44 +353,33 @@ TEST_F(SettingsTest, MinMaxPositionsAreTakenFromTheirValue) {
   EXPECT_EQ(os.Window().PlacementCalls()[0].maxPosition, (platform::Point{3, 4}));
 }
 
-TEST_F(SettingsTest, OtherPixelsPerInchStillRestoresStateMarksAndValues) {
+TEST_F(SettingsTest, OtherPixelsPerInchStillRestoresMarksAndValues) {
   Store("NormPos", "100,200,5,5");
   Store("PixelsPerInch", "120");
-  Store("ShowCmd", "3");
   Store("ShowRandomStars1_Checked", "False");
   Store("sSkinName", "white");
   Start();
   EXPECT_EQ(os.Window().Bounds().left, 366);
   EXPECT_EQ(os.Window().Bounds().top, 211);
-  EXPECT_EQ(os.Window().State(), platform::WindowState::kMaximized);
   EXPECT_FALSE(W().ShowRandomStars1->Checked());
   EXPECT_EQ(W().sSkinName, "white");
 }
 
-struct ShowCmdCase {
-  const char* stored;
-  platform::WindowState state;
-  int minimizeRequests;
-};
+// A borderless layered widget can only be shown normal: a stored maximized
+// state clipped it, a minimized one hid it, at every start.
+class ShowCmdRestoreTest : public SettingsTest, public ::testing::WithParamInterface<const char*> {};
 
-class ShowCmdRestoreTest : public SettingsTest, public ::testing::WithParamInterface<ShowCmdCase> {};
-
-TEST_P(ShowCmdRestoreTest, MinimizedMinimizesTheApplicationAndKeepsTheWindowNormal) {
-  Store("ShowCmd", GetParam().stored);
+TEST_P(ShowCmdRestoreTest, EveryStoredCommandGivesANormalWindowAndIsSavedSo) {
+  Store("ShowCmd", GetParam());
   Start();
-  ASSERT_FALSE(os.Window().StateCalls().empty());
-  EXPECT_EQ(os.Window().StateCalls().back(), GetParam().state);
-  EXPECT_EQ(os.AppWindow().PostMinimizeCount(), GetParam().minimizeRequests);
+  EXPECT_EQ(os.Window().State(), platform::WindowState::kNormal);
+  for (const platform::WindowState state : os.Window().StateCalls()) EXPECT_EQ(state, platform::WindowState::kNormal);
+  EXPECT_EQ(os.AppWindow().PostMinimizeCount(), 0);
+  ToggleFromTray();
+  EXPECT_EQ(RegistryText("ShowCmd"), "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, ShowCmdRestoreTest,
-                         ::testing::Values(ShowCmdCase{"2", platform::WindowState::kNormal, 1},
-                                           ShowCmdCase{"6", platform::WindowState::kNormal, 1},
-                                           ShowCmdCase{"7", platform::WindowState::kNormal, 1},
-                                           ShowCmdCase{"3", platform::WindowState::kMaximized, 0},
-                                           ShowCmdCase{"1", platform::WindowState::kNormal, 0},
-                                           ShowCmdCase{"0", platform::WindowState::kNormal, 0},
-                                           ShowCmdCase{"max", platform::WindowState::kNormal, 0}));
+INSTANTIATE_TEST_SUITE_P(Commands, ShowCmdRestoreTest, ::testing::Values("2", "6", "7", "3", "1", "0", "max", "-5"));
 
 // ---------------------------------------------------------------- stored version
 
@@ -399,41 +406,6 @@ TEST_F(SettingsTest, AVersionBelowZeroSkipsEverythingButAllowsSaving) {
 
 // ---------------------------------------------------------------- values of the wrong type
 
-class WrongTypedPlacementTest : public SettingsTest, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(WrongTypedPlacementTest, StopsTheFirstRestoreAndKeepsSavesDisabled) {
-  const std::string name = GetParam();
-  Store("NormPos", "100,200,5,5");
-  Store("ShowRandomStars1_Checked", "False");
-  Store("sSkinName", "white");
-  StoreDword(name, 1);
-  Start();
-
-  ASSERT_EQ(os.Dialogs().Boxes().size(), 1u);
-  EXPECT_EQ(os.Dialogs().Boxes()[0].caption, "Pinewick");
-  EXPECT_EQ(os.Dialogs().Boxes()[0].text, "Invalid data type for '" + name + "'");
-  EXPECT_EQ(os.Dialogs().Boxes()[0].icon, platform::BoxIcon::kStop);
-  // Neither the marks nor the program's values came back...
-  EXPECT_TRUE(W().ShowRandomStars1->Checked());
-  EXPECT_EQ(W().sSkinName, "snow");
-  EXPECT_EQ(W().Font(), kDesignedFont);
-  EXPECT_FALSE(os.Registry().Get(kRunKey, "pinewick").has_value());
-  // ...but the rest of the show sequence ran.
-  EXPECT_TRUE(os.Window().Visible());
-  EXPECT_EQ(os.Window().TopmostCalls(), std::vector<bool>{true});
-  EXPECT_EQ(os.Window().ForegroundCount(), 1);
-
-  os.Registry().ClearLog();
-  ToggleFromTray();
-  EXPECT_FALSE(os.Window().Visible());
-  EXPECT_TRUE(os.Registry().Log().empty());
-  EXPECT_EQ(os.Registry().Get(kSettingsKey, name), DwordValue(1));
-}
-
-INSTANTIATE_TEST_SUITE_P(Values, WrongTypedPlacementTest,
-                         ::testing::Values("FormVersion", "Flags", "MinMaxPos(1280x1024)", "MinMaxPos",
-                                           "NormPos(1280x1024)", "NormPos", "PixelsPerInch", "ShowCmd"));
-
 TEST_F(SettingsTest, AWrongTypedVersionAfterACompletedRestoreLeavesSavesAllowed) {
   Start();
   ToggleFromTray();
@@ -447,60 +419,154 @@ TEST_F(SettingsTest, AWrongTypedVersionAfterACompletedRestoreLeavesSavesAllowed)
   EXPECT_EQ(os.Registry().Get(kSettingsKey, "FormVersion"), StringValue("0"));
 }
 
-// The program's values in the order the restore reads them.
-const std::vector<std::string> kProgramValues = {"foundPlace", "SelectedWeather", "sSkinName", "sSoundName",
-                                                 "FontName",   "FontSize",        "FontColor", "FontStyle"};
+// ---------------------------------------------------------------- one unusable value among the user's
 
-class WrongTypedProgramValueTest : public SettingsTest, public ::testing::WithParamInterface<int> {
+// What a user set, as stored: every value differs from the design.
+const std::vector<std::pair<std::string, std::string>> kUserValues = {
+    {"NormPos", "100,200,5,5"},   {"MinMaxPos", "1,2,3,4"},         {"OnTop1_Checked", "False"},
+    {"Never1_Checked", "True"},   {"NewYear1_Checked", "True"},     {"ShowRandomStars1_Checked", "False"},
+    {"ShowDays1_Checked", "False"}, {"foundPlace", "Oslo"},          {"SelectedWeather", "12"},
+    {"sSkinName", "frosty"},      {"sSoundName", "Carol"},          {"FontName", "Arial"},
+    {"FontSize", "40"},           {"FontColor", "255"},             {"FontStyle", "3"},
+};
+
+struct UnusableCase {
+  const char* label;
+  const char* value;    // stored as a number where text belongs; nullptr: the skin file is bad instead
+  bool reported;        // in the first show's box
+  std::vector<std::uint8_t> skinFile;  // the bytes of "frosty.png" for the file cases
+};
+
+class UnusableValueTest : public SettingsTest, public ::testing::WithParamInterface<UnusableCase> {
  protected:
-  static int Order(const std::string& name) {
-    return static_cast<int>(std::find(kProgramValues.begin(), kProgramValues.end(), name) - kProgramValues.begin());
+  // The user's values in use, but for the one that could not be used.
+  void ExpectUserValuesInUse(const std::string& bad) {
+    const bool fileBad = GetParam().value == nullptr;
+    EXPECT_EQ(os.Window().Bounds().left, bad == "NormPos" ? 366 : 100);
+    EXPECT_EQ(os.Window().Bounds().top, bad == "NormPos" ? 211 : 200);
+    EXPECT_EQ(W().OnTop1->Checked(), false);
+    EXPECT_TRUE(W().Never1->Checked());
+    EXPECT_TRUE(W().NewYear1->Checked());
+    EXPECT_EQ(W().dDueDate, EncodeDate(2027, 1, 1));
+    EXPECT_EQ(W().Hint(), "Till New Year - January 1 2027");
+    EXPECT_FALSE(W().ShowRandomStars1->Checked());
+    EXPECT_FALSE(W().ShowDays1->Checked());
+    EXPECT_EQ(W().sFoundPlace, bad == "foundPlace" ? "" : "Oslo");
+    EXPECT_EQ(W().iSelectedWeather, bad == "SelectedWeather" ? 0 : 12);
+    EXPECT_EQ(W().sSkinName, bad == "sSkinName" ? "snow" : "frosty");
+    ASSERT_NE(W().bmpSkin, nullptr);
+    EXPECT_EQ(W().bmpSkin->Width(), bad == "sSkinName" ? 200 : fileBad ? 120 : 150);
+    EXPECT_EQ(W().sSoundName, bad == "sSoundName" ? "JingleBells" : "Carol");
+    EXPECT_EQ(W().Font().name, bad == "FontName" ? "DS-Digital" : "Arial");
+    EXPECT_EQ(W().Font().size, bad == "FontSize" ? 15 : 40);
+    EXPECT_EQ(W().Font().color, bad == "FontColor" ? 0x4080FFu : 0x0000FFu);
+    EXPECT_EQ(W().Font().style, bad == "FontStyle" ? 0u : 3u);
   }
 };
 
-TEST_P(WrongTypedProgramValueTest, SkipsTheRestOfTheHandlerAndTheNextSaveRewritesIt) {
-  const std::string bad = kProgramValues[static_cast<std::size_t>(GetParam())];
-  const int failsAt = Order(bad);
-  Store("foundPlace", "Oslo");
-  Store("SelectedWeather", "12");
-  Store("sSkinName", "white");
-  Store("sSoundName", "Carol");
-  Store("FontName", "Garamond");
-  Store("FontSize", "22");
-  Store("FontColor", "255");
-  Store("FontStyle", "3");
-  Store("NewYear1_Checked", "True");
-  StoreDword(bad, 7);
+TEST_P(UnusableValueTest, CostsNoOtherValueAndTheBoxDoesNotComeBack) {
+  const UnusableCase& c = GetParam();
+  const std::string bad = c.value ? c.value : "";
+  os.AddSkin("frosty", c.value ? MakeOpaquePng(150, 250, {200, 30, 30, 255}) : c.skinFile);
+  for (const auto& [name, text] : kUserValues) Store(name, text);
+  if (c.value) StoreDword(bad, 7);
   Start();
 
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Invalid data type for '" + bad + "'"});
-  auto restored = [&](const std::string& name) { return Order(name) < failsAt; };
-  EXPECT_EQ(W().sFoundPlace, restored("foundPlace") ? "Oslo" : "");
-  EXPECT_EQ(W().iSelectedWeather, restored("SelectedWeather") ? 12 : 0);
-  EXPECT_EQ(W().sSkinName, restored("sSkinName") ? "white" : "snow");
-  EXPECT_EQ(W().sSoundName, restored("sSoundName") ? "Carol" : "JingleBells");
-  EXPECT_EQ(W().Font().name, restored("FontName") ? "Garamond" : kDesignedFont.name);
-  EXPECT_EQ(W().Font().size, restored("FontSize") ? 22 : kDesignedFont.size);
-  EXPECT_EQ(W().Font().color, restored("FontColor") ? 0x0000FFu : kDesignedFont.color);
-  EXPECT_EQ(W().Font().style, restored("FontStyle") ? 3u : kDesignedFont.style);
-  // The start-up entry comes right after the sound, the due date last.
-  EXPECT_EQ(os.Registry().Get(kRunKey, "pinewick").has_value(), failsAt > Order("sSoundName"));
-  EXPECT_TRUE(W().NewYear1->Checked());
-  EXPECT_EQ(W().dDueDate, EncodeDate(2026, 12, 25));
-  EXPECT_EQ(W().Hint(), "");
+  ASSERT_EQ(os.Dialogs().Boxes().size(), c.reported ? 1u : 0u);
+  if (c.reported) {
+    const std::string& text = os.Dialogs().Boxes()[0].text;
+    EXPECT_NE(text.find(c.value ? "'" + bad + "'" : os.SkinPath("frosty")), std::string::npos) << text;
+    EXPECT_EQ(os.Dialogs().Boxes()[0].icon, platform::BoxIcon::kStop);
+  }
+  ExpectUserValuesInUse(bad);
 
-  os.Registry().ClearLog();
+  // The save gives back every value as the user set it, the unusable one valid.
   ToggleFromTray();
-  EXPECT_EQ(LoggedNames(), kSavedNames);
-  const auto rewritten = os.Registry().Get(kSettingsKey, bad);
-  ASSERT_TRUE(rewritten.has_value());
-  EXPECT_EQ(rewritten->type, platform::RegType::kString);
+  for (const auto& [name, text] : kUserValues) {
+    if (name == bad) continue;
+    if (name == "NormPos") {
+      EXPECT_EQ(RegistryText(name).substr(0, 8), "100,200,") << "the size follows the window";
+    } else {
+      EXPECT_EQ(RegistryText(name), text) << name;
+    }
+  }
+  if (c.value) {
+    const auto rewritten = os.Registry().Get(kSettingsKey, bad);
+    ASSERT_TRUE(rewritten.has_value());
+    EXPECT_EQ(rewritten->type, platform::RegType::kString) << "written back as text";
+  }
+
+  ToggleFromTray();
+  EXPECT_EQ(os.Dialogs().Boxes().size(), c.reported ? 1u : 0u) << "no box at the next show";
+  ExpectUserValuesInUse(bad);
+
+  // A damaged skin file is named once per run; everything else never again.
+  Restart();
+  EXPECT_EQ(os.Dialogs().Boxes().size(), c.value ? (c.reported ? 1u : 0u) : 2u);
+  ExpectUserValuesInUse(bad);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, WrongTypedProgramValueTest, ::testing::Range(0, 8),
-                         [](const ::testing::TestParamInfo<int>& p) {
-                           return kProgramValues[static_cast<std::size_t>(p.param)];
-                         });
+const std::vector<std::uint8_t> kNotAPng = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+const std::vector<std::uint8_t> kTruncatedPng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I'};
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnusableValueTest,
+    ::testing::Values(UnusableCase{"FormVersion", "FormVersion", true, {}}, UnusableCase{"Flags", "Flags", true, {}},
+                      UnusableCase{"MinMaxPosSuffixed", "MinMaxPos(1280x1024)", true, {}},
+                      UnusableCase{"NormPosSuffixed", "NormPos(1280x1024)", true, {}},
+                      UnusableCase{"NormPos", "NormPos", true, {}},
+                      UnusableCase{"PixelsPerInch", "PixelsPerInch", true, {}},
+                      UnusableCase{"ShowCmd", "ShowCmd", false, {}},
+                      UnusableCase{"ACheckMark", "ChristmasJanuary71_Checked", false, {}},
+                      UnusableCase{"foundPlace", "foundPlace", true, {}},
+                      UnusableCase{"SelectedWeather", "SelectedWeather", true, {}},
+                      UnusableCase{"sSkinName", "sSkinName", true, {}},
+                      UnusableCase{"sSoundName", "sSoundName", true, {}},
+                      UnusableCase{"FontName", "FontName", true, {}}, UnusableCase{"FontSize", "FontSize", true, {}},
+                      UnusableCase{"FontColor", "FontColor", true, {}},
+                      UnusableCase{"FontStyle", "FontStyle", true, {}},
+                      UnusableCase{"SkinFileNotAPng", nullptr, true, kNotAPng},
+                      UnusableCase{"SkinFileTruncated", nullptr, true, kTruncatedPng}),
+    [](const ::testing::TestParamInfo<UnusableCase>& p) { return std::string(p.param.label); });
+
+TEST_F(SettingsTest, SeveralUnusableValuesShareOneBoxALineEach) {
+  Store("sSoundName", "Carol");
+  for (const char* name : {"NormPos", "FontName", "FontSize"}) StoreDword(name, 1);
+  os.AddSkin("frosty", kNotAPng);
+  Store("sSkinName", "frosty");
+  Start();
+  ASSERT_EQ(os.Dialogs().Boxes().size(), 1u);
+  const std::string& text = os.Dialogs().Boxes()[0].text;
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "Invalid data type for 'NormPos'\n");
+  EXPECT_NE(text.find("\nInvalid data type for 'FontName'\nInvalid data type for 'FontSize'"), std::string::npos)
+      << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+  EXPECT_EQ(W().sSoundName, "Carol");
+}
+
+// ---------------------------------------------------------------- values out of range
+
+struct FontSizeCase {
+  const char* stored;
+  int restored;
+};
+
+class FontSizeRangeTest : public SettingsTest, public ::testing::WithParamInterface<FontSizeCase> {};
+
+TEST_P(FontSizeRangeTest, IsBroughtIntoSixToNinetySixPoints) {
+  Store("FontSize", GetParam().stored);
+  Start();
+  EXPECT_EQ(W().Font().size, GetParam().restored);
+  EXPECT_TRUE(MessageTexts().empty());
+  ToggleFromTray();
+  EXPECT_EQ(RegistryText("FontSize"), std::to_string(GetParam().restored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FontSizeRangeTest,
+                         ::testing::Values(FontSizeCase{"100000", 96}, FontSizeCase{"97", 96},
+                                           FontSizeCase{"96", 96}, FontSizeCase{"6", 6}, FontSizeCase{"5", 6},
+                                           FontSizeCase{"0", 6}, FontSizeCase{"-20", 6},
+                                           FontSizeCase{"-2147483648", 6}, FontSizeCase{"28", 28}));
 
 // ---------------------------------------------------------------- failing writes
 
@@ -553,8 +619,8 @@ TEST_F(SettingsTest, AStoredDueDateIsSelectedWithItsHint) {
   EXPECT_TRUE(W().NewYear1->Checked());
   EXPECT_FALSE(W().Christmas1->Checked());
   EXPECT_EQ(W().dDueDate, EncodeDate(2027, 1, 1));
-  EXPECT_EQ(W().Hint(), "Till New Year - January 1 2009");
-  EXPECT_EQ(os.Window().Hint(), "Till New Year - January 1 2009");
+  EXPECT_EQ(W().Hint(), "Till New Year - January 1 2027");
+  EXPECT_EQ(os.Window().Hint(), "Till New Year - January 1 2027");
 }
 
 TEST_F(SettingsTest, EveryShowRecomputesTheCheckedDueDate) {
@@ -586,7 +652,7 @@ TEST_F(SettingsTest, WithNoDueDateCheckedTheDueDateStaysAsItWas) {
 
 TEST_F(SettingsTest, AnUncheckedDueDateIsStoredAsNoneChecked) {
   Start();
-  ChooseFromTrayMenu({"Due Date", "Christmas - December 25 2008"});
+  ChooseFromTrayMenu({"Due Date", "Christmas - December 25 2026"});
   ASSERT_FALSE(W().Christmas1->Checked());
   ToggleFromTray();
   for (const char* name : {"Christmas1_Checked", "ChristmasJanuary71_Checked", "NewYear1_Checked",

@@ -82,22 +82,21 @@ TEST_F(ShellTest, AMovedExecutableRewritesTheEntryWithItsNewPathUnderItsOwnName)
   EXPECT_TRUE(MessageTexts().empty());
 }
 
-TEST_F(ShellTest, ARunKeyThatCannotBeMadeIsReportedAndSkipsTheRestOfTheRestore) {
+TEST_F(ShellTest, ARunKeyThatCannotBeMadeIsReportedAndCostsNoOtherValue) {
   os.Registry().FailCreateKey(kRunKey);
   os.Registry().SetString(kSettingsKey, "FontColor", "255");
   os.Registry().SetString(kSettingsKey, "NewYear1_Checked", "True");
   Start();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Failed to set data for 'pinewick'"});
   EXPECT_FALSE(os.Registry().KeyExists(kRunKey));
-  // Font and due date come after the entry in the restore.
-  EXPECT_EQ(W().Font().color, 0x4080FFu);
-  EXPECT_EQ(W().dDueDate, EncodeDate(2026, 12, 25));
+  EXPECT_EQ(W().Font().color, 0x0000FFu);
+  EXPECT_EQ(W().dDueDate, EncodeDate(2027, 1, 1));
   EXPECT_TRUE(os.Window().Visible());
 
-  // Unchecked, there is nothing to write: no report, and the rest restores.
+  // Unchecked, there is nothing to write and nothing to report.
   os.Tray().LeftClick();
+  EXPECT_EQ(os.Registry().GetString(kSettingsKey, "FontColor"), "255");
   os.Registry().SetString(kSettingsKey, "chbStartup_Checked", "False");
-  os.Registry().SetString(kSettingsKey, "FontColor", "255");  // the hide stored the designed colour
   os.Tray().LeftClick();
   EXPECT_EQ(MessageTexts().size(), 1u);
   EXPECT_EQ(W().Font().color, 0x0000FFu);

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,11 @@ std::uint8_t Drawn(int s, int a, int fill) {
 class AppSkins : public AppTest {
  protected:
   std::string StarPath() { return os.Files().ExecutableFolder() + "star.png"; }
+  // Hide and show again from the icon: a save and a restore.
+  void ToggleTwice() {
+    os.Tray().LeftClick();
+    os.Tray().LeftClick();
+  }
 
   // The caption alone, as a redraw without a skin must present it.
   void ExpectCaptionAlone() {
@@ -26,9 +33,9 @@ class AppSkins : public AppTest {
     const std::string text = W().sCountdownText;
     const int estimate = os.Text().MeasureText(W().Font(), "0").width * (static_cast<int>(text.size()) - 2);
     const Surface sprite = RenderCaptionSprite(os.Text(), text, W().Font(), true, kBlack);
-    ASSERT_EQ(frame.Width(), estimate);
+    ASSERT_EQ(frame.Width(), std::max(estimate, sprite.Width()));
     ASSERT_EQ(frame.Height(), sprite.Height());
-    // Centre max(5, E / 2) minus E / 2: the caption starts at column 0.
+    // The slot fills the surface: the caption starts at column 0.
     EXPECT_TRUE(RegionIs(frame, {0, 0, frame.Width(), frame.Height()},
                          [&](int x, int y) { return x < sprite.Width() ? PixelOf(sprite, x, y) : Bgra{}; }));
   }
@@ -205,7 +212,23 @@ TEST_P(AppSkinsUnsafeName, NeverBecomesAPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, AppSkinsUnsafeName,
-                         ::testing::Values("..\\evil", "C:x", "a/b", "a\\b", "..", "."));
+                         ::testing::Values("..\\evil", "C:x", "a/b", "a\\b", "..", ".", "con", "NUL", "Aux",
+                                           "prn.txt", "COM1", "lpt9", "com5.png", "con .x"));
+
+// Names that only look like devices are ordinary skins.
+class AppSkinsDeviceLikeName : public AppSkins, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AppSkinsDeviceLikeName, IsAnOrdinarySkin) {
+  const std::string name = GetParam();
+  os.AddSkin(name, MakeOpaquePng(7, 7, {1, 2, 3, 255}));
+  os.Registry().SetString(kSettingsKey, "sSkinName", name);
+  Start();
+  EXPECT_EQ(W().sSkinName, name);
+  ASSERT_NE(W().bmpSkin, nullptr);
+  EXPECT_EQ(W().bmpSkin->Width(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AppSkinsDeviceLikeName, ::testing::Values("console", "com10", "lpt", "com0", "nul-bells"));
 
 // ---------------------------------------------------------------- files that cannot be read
 
@@ -229,27 +252,54 @@ TEST_F(AppSkins, WhiteMissingTooReportsOnceAndShowsTheCaptionAlone) {
 }
 
 // No skin file at all: creation must not stop at the skin, or the refresh
-// timer and the star would never come.
-TEST_F(AppSkins, NoSkinsAtAllStillCountsDown) {
+// timer and the star would never come; and one box is enough.
+TEST_F(AppSkins, NoSkinsAtAllStillCountsDownAfterOneBox) {
   os.Files().Remove(os.SkinPath("snow"));
   os.Files().Remove(os.SkinPath("white"));
   Start();
 
-  // Once at creation, once at the first show's restore; nothing more.
-  ASSERT_EQ(os.Dialogs().Boxes().size(), 2u);
-  for (const ShownMessageBox& box : os.Dialogs().Boxes()) {
-    EXPECT_EQ(box.icon, platform::BoxIcon::kStop);
-    EXPECT_NE(box.text.find(os.SkinPath("white")), std::string::npos) << box.text;
-  }
+  ASSERT_EQ(MessageTexts(), std::vector<std::string>{"Cannot open \"" + os.SkinPath("white") + "\": file not found."});
+  EXPECT_EQ(os.Dialogs().Boxes()[0].icon, platform::BoxIcon::kStop);
   EXPECT_TRUE(W().tmrRefresh.Enabled());
   EXPECT_FALSE(W().bmpStar.Empty());
   EXPECT_EQ(W().bmpSkin, nullptr);
 
   const std::size_t framesBefore = os.Window().FrameCount();
   Advance(1000);
+  ToggleTwice();
   EXPECT_GT(os.Window().FrameCount(), framesBefore);
-  EXPECT_EQ(os.Dialogs().Boxes().size(), 2u);
+  EXPECT_EQ(os.Dialogs().Boxes().size(), 1u);
   ExpectCaptionAlone();
+}
+
+// A damaged default skin at creation: reported once, "white" stands in, and
+// the clock runs and chimes.
+TEST_F(AppSkins, DamagedDefaultSkinAtCreationStillTicksAndChimes) {
+  os.AddSkin("snow", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
+  os.Loop().SetNow({2026, 12, 15, 10, 59, 0, 0});
+  Start();
+
+  ASSERT_EQ(os.Dialogs().Boxes().size(), 1u);
+  EXPECT_NE(MessageTexts()[0].find(os.SkinPath("snow")), std::string::npos) << MessageTexts()[0];
+  EXPECT_EQ(W().sSkinName, "snow") << "kept for when the file is mended";
+  ASSERT_NE(W().bmpSkin, nullptr);
+  EXPECT_EQ(W().bmpSkin->Width(), 120) << "white stands in";
+  EXPECT_TRUE(W().tmrRefresh.Enabled());
+  EXPECT_FALSE(W().bmpStar.Empty());
+
+  const std::size_t framesBefore = os.Window().FrameCount();
+  Advance(61'000);
+  EXPECT_GT(os.Window().FrameCount(), framesBefore + 200);
+  const std::vector<std::string>& sounds = os.Sound().Log();
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), "open " + os.SoundPath("JingleBells")), sounds.end())
+      << "the hour's chime";
+  ToggleTwice();
+  EXPECT_EQ(os.Dialogs().Boxes().size(), 1u);
+
+  // Mended: the next show brings the skin back.
+  os.AddSkin("snow", MakeOpaquePng(200, 300, {240, 250, 255, 255}));
+  ToggleTwice();
+  EXPECT_EQ(W().bmpSkin->Width(), 200);
 }
 
 // A folder that happens to carry a skin's file name is not a skin.
@@ -271,7 +321,7 @@ struct BrokenSkinCase {
 
 class AppSkinsBroken : public AppSkins, public ::testing::WithParamInterface<BrokenSkinCase> {};
 
-TEST_P(AppSkinsBroken, ReportsTheReadersErrorAndGoesOnWithoutASkin) {
+TEST_P(AppSkinsBroken, ReportsOncePerRunKeepsTheNameAndShowsWhite) {
   const BrokenSkinCase& c = GetParam();
   os.AddSkin("broken", c.bytes);
   if (c.unreadable) os.Files().SetUnreadable(os.SkinPath("broken"));
@@ -285,17 +335,24 @@ TEST_P(AppSkinsBroken, ReportsTheReadersErrorAndGoesOnWithoutASkin) {
   EXPECT_EQ(box.icon, platform::BoxIcon::kStop);
   EXPECT_EQ(box.caption, "Pinewick");
   EXPECT_NE(box.text.find(os.SkinPath("broken")), std::string::npos) << box.text;
+  EXPECT_TRUE(std::isupper(static_cast<unsigned char>(box.text[0]))) << box.text;
   EXPECT_EQ(W().sSkinName, "broken");
-  EXPECT_EQ(W().bmpSkin, nullptr);
-  EXPECT_NE(W().pngSkin, nullptr);
-  EXPECT_EQ(os.Window().FrameCount(), frames) << "the error ends the command before its redraw";
+  ASSERT_NE(W().bmpSkin, nullptr);
+  EXPECT_EQ(W().bmpSkin->Width(), 120) << "white stands in";
+  EXPECT_EQ(os.Window().FrameCount(), frames + 1) << "shown at once";
 
-  Advance(220);
-  EXPECT_EQ(os.Window().FrameCount(), frames + 1);
-  ExpectCaptionAlone();
+  // Hide and show: stored under its own name, not reported again.
+  ToggleTwice();
+  EXPECT_EQ(RegistryText("sSkinName"), "broken");
+  EXPECT_EQ(W().sSkinName, "broken");
   EXPECT_EQ(os.Dialogs().Boxes().size(), 1u);
 
-  ChooseFromTrayMenu({"Show/Hide"});
+  // A new run reports it once more, and only once.
+  Restart();
+  EXPECT_EQ(os.Dialogs().Boxes().size(), 2u);
+  ToggleTwice();
+  EXPECT_EQ(os.Dialogs().Boxes().size(), 2u);
+  EXPECT_EQ(W().bmpSkin->Width(), 120);
   EXPECT_EQ(RegistryText("sSkinName"), "broken");
 }
 
@@ -305,6 +362,46 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenSkinCase{"TruncatedPng", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0}, false},
                       BrokenSkinCase{"Unreadable", MakeOpaquePng(10, 10, {1, 2, 3, 255}), true}),
     [](const auto& tpi) { return std::string(tpi.param.what); });
+
+// No screen shows a bigger picture; decoding one would cost seconds and memory.
+struct OversizeCase {
+  const char* what;
+  bool star;
+  int width;
+  int height;
+  bool refused;
+};
+
+class AppSkinsOversize : public AppSkins, public ::testing::WithParamInterface<OversizeCase> {};
+
+TEST_P(AppSkinsOversize, IsRefusedBeforeDecodingLikeAnyBadPicture) {
+  const OversizeCase& c = GetParam();
+  const std::vector<std::uint8_t> png = MakeRgbaPng(c.width, c.height, [](int, int) { return Rgba{9, 9, 9, 255}; });
+  const std::string path = c.star ? StarPath() : os.SkinPath("huge");
+  os.Files().AddFile(path, png);
+  if (!c.star) os.Registry().SetString(kSettingsKey, "sSkinName", "huge");
+  Start();
+
+  const std::string expected = "Picture too large: " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                               " pixels (at most " + std::to_string(c.star ? 256 : 2048) + " a side) in \"" +
+                               path + "\"";
+  EXPECT_EQ(MessageTexts(), c.refused ? std::vector<std::string>{expected} : std::vector<std::string>{});
+  if (c.star) {
+    EXPECT_EQ(W().bmpStar.Width(), c.refused ? 0 : c.width);
+  } else {
+    ASSERT_NE(W().bmpSkin, nullptr);
+    EXPECT_EQ(W().bmpSkin->Width(), c.refused ? 120 : c.width);
+    EXPECT_EQ(W().sSkinName, "huge");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, AppSkinsOversize,
+                         ::testing::Values(OversizeCase{"SkinAtTheLimit", false, 2048, 2, false},
+                                           OversizeCase{"SkinTooWide", false, 2049, 2, true},
+                                           OversizeCase{"SkinTooTall", false, 2, 2049, true},
+                                           OversizeCase{"StarAtTheLimit", true, 256, 256, false},
+                                           OversizeCase{"StarTooBig", true, 257, 3, true}),
+                         [](const auto& tpi) { return std::string(tpi.param.what); });
 
 struct BrokenStarCase {
   const char* what;

@@ -36,7 +36,11 @@ TEST(BuildCountdownText, CountsDaysAndTheTimeBeyondThem) {
   const TextRow rows[] = {
       {"three days and six hours", At(2027, 1, 7), At(2027, 1, 3, 18), "3 days, 06:00:00"},
       {"a whole year bar ten hours", At(2027, 12, 25), At(2026, 12, 25, 10), "364 days, 14:00:00"},
-      {"one day two hours", kChristmas2027, At(2027, 12, 23, 22), "1 days, 02:00:00"},
+      {"one day two hours", kChristmas2027, At(2027, 12, 23, 22), "1 day, 02:00:00"},
+      {"exactly one day", kChristmas2027, At(2027, 12, 24), "1 day, 00:00:00"},
+      {"two days less 1 ms is still one day", kChristmas2027, At(2027, 12, 23, 0, 0, 0, 1), "1 day, 23:59:59"},
+      {"exactly two days", kChristmas2027, At(2027, 12, 23), "2 days, 00:00:00"},
+      {"eleven days", kChristmas2027, At(2027, 12, 14), "11 days, 00:00:00"},
       {"hours, minutes and seconds", kChristmas2027, At(2027, 12, 13, 18, 52, 51), "11 days, 05:07:09"},
       {"exactly the due moment", kChristmas2027, kChristmas2027, "0 days, 00:00:00"},
       {"equal moments mid-day", kChristmas2027 + 0.3, kChristmas2027 + 0.3, "0 days, 00:00:00"},
@@ -85,7 +89,7 @@ TEST(BuildCountdownText, CountsUpOnceTheDueMomentHasPassed) {
       {"at the due moment", kChristmas2027, kChristmas2027, "0 days, 00:00:00"},
       {"one second later", kChristmas2027, At(2027, 12, 25, 0, 0, 1), "0 days, 00:00:01"},
       {"one hour later", kChristmas2027, At(2027, 12, 25, 1), "0 days, 01:00:00"},
-      {"one day two hours later", kChristmas2027, At(2027, 12, 26, 2), "1 days, 02:00:00"},
+      {"one day two hours later", kChristmas2027, At(2027, 12, 26, 2), "1 day, 02:00:00"},
       {"quarter of a day later", kChristmas2027, kChristmas2027 + 0.25, "0 days, 06:00:00"},
       {"9.999 s later", kChristmas2027, At(2027, 12, 25, 5, 7, 9, 999), "0 days, 05:07:09"},
       {"0.4 ms later", kChristmas2027, kChristmas2027 + Ms(0.4), "0 days, 00:00:00"},
@@ -130,9 +134,9 @@ TEST(BuildCountdownText, DaylightSavingChangesShiftTheCountdown) {
       {"autumn, last second before", kChristmas2027, At(2027, 10, 31, 1, 59, 59), "54 days, 22:00:01"},
       {"autumn, first second after", kChristmas2027, At(2027, 10, 31, 1), "54 days, 23:00:00"},
       // The short and the long day still count as one day each.
-      {"across the short day", At(2027, 3, 29), At(2027, 3, 28), "1 days, 00:00:00"},
-      {"across the long day", At(2027, 11, 1), At(2027, 10, 31), "1 days, 00:00:00"},
-      {"into the long day", At(2027, 11, 1), At(2027, 10, 30, 12), "1 days, 12:00:00"},
+      {"across the short day", At(2027, 3, 29), At(2027, 3, 28), "1 day, 00:00:00"},
+      {"across the long day", At(2027, 11, 1), At(2027, 10, 31), "1 day, 00:00:00"},
+      {"into the long day", At(2027, 11, 1), At(2027, 10, 30, 12), "1 day, 12:00:00"},
       {"due on the short day", At(2027, 3, 28), At(2027, 3, 27, 22), "0 days, 02:00:00"},
   };
   ExpectTexts(std::begin(rows), std::end(rows));
@@ -140,13 +144,13 @@ TEST(BuildCountdownText, DaylightSavingChangesShiftTheCountdown) {
 
 TEST(BuildCountdownText, TwentyNinthOfFebruary) {
   const TextRow rows[] = {
-      {"over the leap day", At(2028, 3, 1), At(2028, 2, 28, 12), "1 days, 12:00:00"},
+      {"over the leap day", At(2028, 3, 1), At(2028, 2, 28, 12), "1 day, 12:00:00"},
       {"the same dates a year before", At(2027, 3, 1), At(2027, 2, 28, 12), "0 days, 12:00:00"},
       {"from the leap day's midnight", At(2028, 12, 25), At(2028, 2, 29), "300 days, 00:00:00"},
       {"from the leap day's last second", At(2028, 12, 25), At(2028, 2, 29, 23, 59, 59), "299 days, 00:00:01"},
       {"from 28 February of a plain year", At(2027, 12, 25), At(2027, 2, 28, 18), "299 days, 06:00:00"},
       {"to the leap day", At(2028, 2, 29), At(2028, 1, 1, 6), "58 days, 18:00:00"},
-      {"past the leap day", At(2028, 2, 29), At(2028, 3, 1, 6), "1 days, 06:00:00"},
+      {"past the leap day", At(2028, 2, 29), At(2028, 3, 1, 6), "1 day, 06:00:00"},
   };
   ExpectTexts(std::begin(rows), std::end(rows));
 }

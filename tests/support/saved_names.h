@@ -31,6 +31,7 @@ inline const std::vector<std::string> kSavedNames = {
     "ChristmasJanuary71_Checked",
     "NewYear1_Checked",
     "ChristmasDecember2420071_Checked",
+    "ShowDays1_Checked",
     "foundPlace",
     "SelectedWeather",
     "sSkinName",

@@ -98,6 +98,10 @@ void TestWindow::KeepNewestFrames(std::size_t count) {
   while (keepFrames_ != 0 && frames_.size() > keepFrames_) frames_.pop_front();
 }
 
+void TestWindow::DragTo(platform::Point topLeft) {
+  bounds_ = {topLeft.x, topLeft.y, topLeft.x + bounds_.right - bounds_.left, topLeft.y + bounds_.bottom - bounds_.top};
+}
+
 void TestWindow::MouseMove() { LiveEvents("MouseMove").WindowMouseMoved(); }
 void TestWindow::Activate() { LiveEvents("Activate").WindowActivated(); }
 void TestWindow::ContextMenu(platform::Point screen) { LiveEvents("ContextMenu").WindowContextMenu(screen); }

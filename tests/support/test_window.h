@@ -59,6 +59,8 @@ class TestWindow : public platform::LayeredWindow {
   void KeepNewestFrames(std::size_t count);
 
   // The window system's messages, delivered to the events given at Create.
+  // The user drags the window: its top-left moves, its size stays.
+  void DragTo(platform::Point topLeft);
   void MouseMove();
   void Activate();
   void ContextMenu(platform::Point screen);

@@ -143,22 +143,24 @@ class FormStorageTest : public ::testing::Test {
     std::vector<StoredProperty> list;
     for (const char* name : {"chbStartup", "DisplayShadow1", "OnTop1", "ShowHide1", "EveryHalfHour1", "EveryHour1",
                              "Never1", "ShowRandomStars1", "Christmas1", "ChristmasJanuary71", "NewYear1",
-                             "ChristmasDecember2420071"}) {
+                             "ChristmasDecember2420071", "ShowDays1"}) {
       list.push_back({&Item(name), "Checked"});
     }
     return list;
   }
 
+  // Value by value, as the main window restores them.
   void RestoreValues() {
-    values.foundPlace = storage->ReadString("foundPlace", "");
-    values.weather = storage->ReadInteger("SelectedWeather", 0);
-    values.skin = storage->ReadString("sSkinName", "snow");
-    values.sound = storage->ReadString("sSoundName", "JingleBells");
+    storage->RestoreStep([&] { values.foundPlace = storage->ReadString("foundPlace", ""); });
+    storage->RestoreStep([&] { values.weather = storage->ReadInteger("SelectedWeather", 0); });
+    storage->RestoreStep([&] { values.skin = storage->ReadString("sSkinName", "snow"); });
+    storage->RestoreStep([&] { values.sound = storage->ReadString("sSoundName", "JingleBells"); });
     platform::Font font = form.Font();
-    font.name = storage->ReadString("FontName", "DS-Digital");
-    font.size = storage->ReadInteger("FontSize", 15);
-    font.color = static_cast<Color>(storage->ReadInteger("FontColor", 0xFFFFFF));
-    font.style = static_cast<unsigned>(storage->ReadInteger("FontStyle", 0)) & 0xFFu;
+    storage->RestoreStep([&] { font.name = storage->ReadString("FontName", "DS-Digital"); });
+    storage->RestoreStep([&] { font.size = storage->ReadInteger("FontSize", 15); });
+    storage->RestoreStep([&] { font.color = static_cast<Color>(storage->ReadInteger("FontColor", 0xFFFFFF)); });
+    storage->RestoreStep(
+        [&] { font.style = static_cast<unsigned>(storage->ReadInteger("FontStyle", 0)) & 0xFFu; });
     form.SetFont(font);
   }
 
@@ -176,7 +178,7 @@ class FormStorageTest : public ::testing::Test {
 
 // ---------------------------------------------------------------- saving
 
-TEST_F(FormStorageTest, HideWritesTheTwentyNineValuesInOrder) {
+TEST_F(FormStorageTest, HideWritesTheThirtyValuesInOrder) {
   platform.Screen().SetSize(1600, 900);
   platform.Screen().SetPixelsPerInch(120);
   form.Show();
@@ -209,6 +211,7 @@ TEST_F(FormStorageTest, HideWritesTheTwentyNineValuesInOrder) {
       {"ChristmasJanuary71_Checked", "False"},
       {"NewYear1_Checked", "False"},
       {"ChristmasDecember2420071_Checked", "False"},
+      {"ShowDays1_Checked", "True"},
       {"foundPlace", "Oslo"},
       {"SelectedWeather", "-3"},
       {"sSkinName", "white"},
@@ -499,41 +502,27 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"OnlyEmptyTexts", {{"NormPos", ""}, {"MinMaxPos", ""}}, std::nullopt}),
     [](const ::testing::TestParamInfo<PlacementCase>& param) { return std::string(param.param.label); });
 
-TEST_F(FormStorageTest, OtherPixelsPerInchStillRestoresStateMarksAndValues) {
+TEST_F(FormStorageTest, OtherPixelsPerInchStillRestoresMarksAndValues) {
   Store("NormPos", "100,200,0,0");
   Store("PixelsPerInch", "120");
-  Store("ShowCmd", "3");
   Store("OnTop1_Checked", "False");
   Store("sSoundName", "Bells");
   form.Show();
   EXPECT_TRUE(platform.Window().PlacementCalls().empty());
-  EXPECT_EQ(platform.Window().State(), platform::WindowState::kMaximized);
   EXPECT_FALSE(Item("OnTop1").Checked());
   EXPECT_EQ(values.sound, "Bells");
 }
 
-TEST_F(FormStorageTest, ShowCommandSetsTheWindowStateOrMinimizesTheApplication) {
-  struct Case {
-    const char* stored;
-    bool minimizes;
-    platform::WindowState state;
-  };
-  const Case cases[] = {
-      {"2", true, platform::WindowState::kNormal},     {"3", false, platform::WindowState::kMaximized},
-      {"6", true, platform::WindowState::kNormal},     {"3", false, platform::WindowState::kMaximized},
-      {"7", true, platform::WindowState::kNormal},     {"3", false, platform::WindowState::kMaximized},
-      {"1", false, platform::WindowState::kNormal},    {"3", false, platform::WindowState::kMaximized},
-      {"abc", false, platform::WindowState::kNormal},  {"3", false, platform::WindowState::kMaximized},
-      {"5", false, platform::WindowState::kNormal},
-  };
+TEST_F(FormStorageTest, EveryStoredShowCommandRestoresANormalWindow) {
   form.Show();
-  for (const Case& c : cases) {
-    Store("ShowCmd", c.stored);
-    const int posted = platform.AppWindow().PostMinimizeCount();
+  for (const char* stored : {"2", "3", "6", "7", "1", "abc", "5", "-1"}) {
+    Store("ShowCmd", stored);
     storage->Restore();
-    EXPECT_EQ(platform.AppWindow().PostMinimizeCount() - posted, c.minimizes ? 1 : 0) << c.stored;
-    EXPECT_EQ(platform.Window().State(), c.state) << c.stored;
+    EXPECT_EQ(platform.AppWindow().PostMinimizeCount(), 0) << stored;
+    EXPECT_EQ(platform.Window().State(), platform::WindowState::kNormal) << stored;
   }
+  form.Hide();
+  EXPECT_EQ(LastWritten("ShowCmd"), "1");
 }
 
 TEST_F(FormStorageTest, NegativeFormVersionRestoresNothing) {
@@ -564,66 +553,68 @@ TEST_F(FormStorageTest, FormVersionThatIsNotANumberCountsAsZero) {
   EXPECT_FALSE(Item("OnTop1").Checked());
 }
 
-// A value stored as a number where text belongs.
+// A value stored as a number where text belongs, among a full set of the
+// user's values.
 struct WrongTypeCase {
   const char* name;
   bool reported;
-  bool restored;       // saves allowed afterwards
-  bool marksRestored;  // OnTop1 stored "False"
-  bool placeRestored;  // the first program value
-  bool soundRestored;  // a later program value
 };
 
 void PrintTo(const WrongTypeCase& c, std::ostream* out) { *out << c.name; }
 
 class WrongTypeTest : public FormStorageTest, public ::testing::WithParamInterface<WrongTypeCase> {};
 
-TEST_P(WrongTypeTest, EndsTheRestoreWhereItStands) {
+TEST_P(WrongTypeTest, CostsNoOtherValueAndIsWrittenBackValid) {
   const WrongTypeCase& c = GetParam();
-  for (const auto& [name, text] : Written{{"FormVersion", "0"},
-                                          {"Flags", "0"},
-                                          {"ShowCmd", "1"},
-                                          {"PixelsPerInch", "96"},
-                                          {"MinMaxPos(1280x1024)", "1,2,3,4"},
-                                          {"NormPos", "100,200,0,0"},
-                                          {"OnTop1_Checked", "False"},
-                                          {"foundPlace", "Oslo"},
-                                          {"sSoundName", "Bells"}}) {
-    Store(name, text);
-  }
-  StoreNumberTyped(c.name);
+  const std::string bad = c.name;
+  const Written stored = {{"FormVersion", "0"},
+                          {"Flags", "0"},
+                          {"ShowCmd", "1"},
+                          {"PixelsPerInch", "96"},
+                          {"MinMaxPos(1280x1024)", "1,2,3,4"},
+                          {"NormPos", "100,200,0,0"},
+                          {"OnTop1_Checked", "False"},
+                          {"foundPlace", "Oslo"},
+                          {"sSoundName", "Bells"},
+                          {"FontName", "Arial"},
+                          {"FontSize", "40"}};
+  for (const auto& [name, text] : stored) Store(name, text);
+  StoreNumberTyped(bad);
   form.Show();
 
   const std::vector<std::string> expectedBoxes =
-      c.reported ? std::vector<std::string>{"Invalid data type for '" + std::string(c.name) + "'"}
-                 : std::vector<std::string>{};
+      c.reported ? std::vector<std::string>{"Invalid data type for '" + bad + "'"} : std::vector<std::string>{};
   EXPECT_EQ(BoxTexts(), expectedBoxes);
   EXPECT_TRUE(form.Visible()) << "the show goes on";
-  EXPECT_EQ(storage->Restored(), c.restored);
-  EXPECT_EQ(Item("OnTop1").Checked(), !c.marksRestored);
-  EXPECT_EQ(values.foundPlace, c.placeRestored ? "Oslo" : "");
-  EXPECT_EQ(values.sound, c.soundRestored ? "Bells" : "JingleBells");
+  EXPECT_TRUE(storage->Restored());
+  EXPECT_EQ(form.Bounds().left, bad == "NormPos" ? kDesignedLeft : 100);
+  EXPECT_EQ(Item("OnTop1").Checked(), bad == "OnTop1_Checked") << "designed checked, stored unchecked";
+  EXPECT_EQ(values.foundPlace, bad == "foundPlace" ? "" : "Oslo");
+  EXPECT_EQ(values.sound, bad == "sSoundName" ? "JingleBells" : "Bells");
+  EXPECT_EQ(form.Font().name, bad == "FontName" ? "DS-Digital" : "Arial");
+  EXPECT_EQ(form.Font().size, bad == "FontSize" ? 15 : 40);
 
   form.Hide();
-  if (c.restored) {
-    EXPECT_EQ(SaveCount(), 1);
-    EXPECT_EQ(platform.Registry().GetString(kSection, c.name), LastWritten(c.name)) << "rewritten as text";
-  } else {
-    EXPECT_TRUE(platform.Registry().Log().empty()) << "saves stay disabled";
+  EXPECT_EQ(SaveCount(), 1);
+  for (const auto& [name, text] : stored) {
+    if (name != bad && name != "NormPos" && name != "MinMaxPos(1280x1024)") {
+      EXPECT_EQ(platform.Registry().GetString(kSection, name), text) << name << " written back unchanged";
+    }
   }
+  EXPECT_EQ(platform.Registry().GetString(kSection, bad), LastWritten(bad)) << "rewritten as text";
+
+  form.Show();
+  EXPECT_EQ(BoxTexts(), expectedBoxes) << "the box does not come back";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Restores, WrongTypeTest,
-    ::testing::Values(WrongTypeCase{"FormVersion", true, false, false, false, false},
-                      WrongTypeCase{"Flags", true, false, false, false, false},
-                      WrongTypeCase{"MinMaxPos(1280x1024)", true, false, false, false, false},
-                      WrongTypeCase{"NormPos", true, false, false, false, false},
-                      WrongTypeCase{"PixelsPerInch", true, false, false, false, false},
-                      WrongTypeCase{"ShowCmd", true, false, false, false, false},
-                      WrongTypeCase{"OnTop1_Checked", false, true, false, true, true},
-                      WrongTypeCase{"foundPlace", true, true, true, false, false},
-                      WrongTypeCase{"sSoundName", true, true, true, true, false}),
+    ::testing::Values(WrongTypeCase{"FormVersion", true}, WrongTypeCase{"Flags", true},
+                      WrongTypeCase{"MinMaxPos(1280x1024)", true}, WrongTypeCase{"NormPos", true},
+                      WrongTypeCase{"PixelsPerInch", true}, WrongTypeCase{"ShowCmd", false},
+                      WrongTypeCase{"OnTop1_Checked", false}, WrongTypeCase{"foundPlace", true},
+                      WrongTypeCase{"sSoundName", true}, WrongTypeCase{"FontName", true},
+                      WrongTypeCase{"FontSize", true}),
     [](const ::testing::TestParamInfo<WrongTypeCase>& param) {
       std::string name;
       for (const char ch : std::string(param.param.name)) {
@@ -631,6 +622,16 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+TEST_F(FormStorageTest, SeveralUnusableValuesShareOneBoxALineEach) {
+  Store("foundPlace", "Oslo");
+  for (const char* name : {"NormPos", "sSoundName", "FontSize"}) StoreNumberTyped(name);
+  form.Show();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Invalid data type for 'NormPos'\n"
+                                                 "Invalid data type for 'sSoundName'\n"
+                                                 "Invalid data type for 'FontSize'"});
+  EXPECT_EQ(values.foundPlace, "Oslo");
+}
 
 TEST_F(FormStorageTest, AFailedRestoreAfterAGoodOneKeepsSavesAllowed) {
   form.Show();
