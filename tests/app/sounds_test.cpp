@@ -538,6 +538,10 @@ INSTANTIATE_TEST_SUITE_P(Names, AppSoundsStoredName,
                                            StoredNameCase{"DriveRelative", "C:evil", std::nullopt},
                                            StoredNameCase{"ForwardSlash", "sub/x", std::nullopt},
                                            StoredNameCase{"DotDot", "..", std::nullopt},
+                                           StoredNameCase{"Console", "CON", std::nullopt},
+                                           StoredNameCase{"NullWithExtension", "nul.mp3", std::nullopt},
+                                           StoredNameCase{"SerialPort", "com3", std::nullopt},
+                                           StoredNameCase{"Printer", "Lpt1", std::nullopt},
                                            StoredNameCase{"Empty", "", R"(C:\Program Files\Pinewick\sounds\.mp3)"}),
                          [](const ::testing::TestParamInfo<StoredNameCase>& p) { return std::string(p.param.label); });
 
