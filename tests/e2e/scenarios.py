@@ -42,6 +42,7 @@ FIRST_START_VALUES = {
     "ChristmasJanuary71_Checked": "False",
     "NewYear1_Checked": "False",
     "ChristmasDecember2420071_Checked": "False",
+    "ShowDays1_Checked": "True",
     "foundPlace": "",
     "SelectedWeather": "0",
     "sSkinName": DEFAULT_SKIN,
@@ -251,7 +252,7 @@ class Checks:
 
 
 def check_saved_settings(desk: Desktop, checks: Checks, geometry, skin: str) -> None:
-    """The 29 values of a save, as strings, for a widget at geometry showing skin."""
+    """The 30 values of a save, as strings, for a widget at geometry showing skin."""
     values = desk.registry(SETTINGS_KEY)
     if values is None:
         checks.expect(False, f"{SETTINGS_KEY} is missing")
