@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <exception>
 
 #include "app/file_names.h"
@@ -73,7 +74,10 @@ void TfrmOrvelCountdownClock::inmSkinsClick(ui::MenuItem& sender) {
 
 void TfrmOrvelCountdownClock::EditCurrentSkin1Click(ui::MenuItem&) {
   platform::Font font = Font();
-  if (Os().dialogs.PickFont(font)) SetFont(font);
+  if (!Os().dialogs.PickFont(font)) return;
+  // The same range a restore keeps, so the caption looks the same after a restart.
+  font.size = std::clamp(font.size, kMinFontSize, kMaxFontSize);
+  SetFont(font);
 }
 
 }  // namespace pinewick

@@ -14,9 +14,6 @@ constexpr std::int32_t kDefaultFontSize = 15;
 constexpr std::int32_t kDefaultFontColor = 0xFFFFFF;
 constexpr std::int32_t kDefaultFontStyle = 0;
 constexpr unsigned kStyleBits = 0xFF;
-// Points; beyond these the caption vanishes or swamps the picture.
-constexpr std::int32_t kMinFontSize = 6;
-constexpr std::int32_t kMaxFontSize = 96;
 
 }  // namespace
 

@@ -113,6 +113,9 @@ class TfrmOrvelCountdownClock : public ui::Form {
   // --- settings (settings.cpp)
   void FormStorage1RestorePlacement();
   void FormStorage1SavePlacement();
+  // Points; beyond these the caption vanishes or swamps the picture.
+  static constexpr int kMinFontSize = 6;
+  static constexpr int kMaxFontSize = 96;
 
   // --- context menu (context_menu.cpp)
   void PopupMenu1Popup();

@@ -347,6 +347,16 @@ TEST_F(AppMenu, AcceptedFontShowsAtTheNextTickAndIsStored) {
   EXPECT_EQ(RegistryText("FontColor"), std::to_string(0x00FF00));
 }
 
+TEST_F(AppMenu, AFontSizeOutsideSixToNinetySixIsBroughtIntoRange) {
+  Start();
+  for (const auto& [picked, kept] : {std::pair{200, 96}, std::pair{97, 96}, std::pair{96, 96}, std::pair{6, 6},
+                                     std::pair{1, 6}, std::pair{0, 6}}) {
+    os.Dialogs().AcceptFontNext({"Arial", picked, 0, 0xFFFFFF});
+    ChooseFromTrayMenu({"Skins", "Edit skin font..."});
+    EXPECT_EQ(W().Font().size, kept) << picked;
+  }
+}
+
 TEST_F(AppMenu, CancelledFontChangesNothing) {
   Start();
   Advance(220);
