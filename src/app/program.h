@@ -10,14 +10,16 @@ namespace pinewick {
 
 // The program's start and end around the message loop, in steps a test can
 // drive one by one.
-class Program {
+class Program : private platform::InstanceEvents {
  public:
   explicit Program(platform::Platform& platform);
-  ~Program();
+  ~Program() override;
 
-  // The application's title, its hidden window, the main window and its
+  // The claim on the one running copy first. Without it the running copy is
+  // asked into view and false comes back, nothing else done. With it: the
+  // application's title, its hidden window, the main window and its
   // creation, then the first show (what the message loop does first).
-  void Start();
+  bool Start();
   // After the loop: the main window is hidden if still visible, destroyed,
   // and its tray icon removed.
   void Finish();
@@ -26,11 +28,13 @@ class Program {
   TfrmOrvelCountdownClock* MainWindow() { return window_.get(); }
 
  private:
+  void AnotherCopyStarted() override;
+
   ui::Application app_;
   std::unique_ptr<TfrmOrvelCountdownClock> window_;
 };
 
-// Start, message loop, end.
+// Start, message loop, end; a copy that finds another running ends at once.
 int RunProgram(platform::Platform& platform);
 
 }  // namespace pinewick

@@ -140,6 +140,9 @@ class TfrmOrvelCountdownClock : public ui::Form {
   // The folder of the executable, with its trailing backslash.
   std::string ProgramFolder();
 
+  // --- a later start of the program (single_copy.cpp)
+  void ComeIntoView();
+
  private:
   void BuildMenu();
   void LoadSkinFile(const std::string& path);

@@ -12,6 +12,7 @@
 
 #include "imaging/surface.h"
 #include "platform/locale.h"
+#include "platform/single_instance.h"
 #include "platform/text.h"
 
 namespace pinewick::platform {
@@ -294,6 +295,7 @@ struct Platform {
   LocaleService& locale;
   TextService& text;
   Dialogs& dialogs;
+  SingleInstance& instance;
 };
 
 }  // namespace pinewick::platform

@@ -3,18 +3,20 @@ session's virtual screen, driven with real pointer and key events.
 
 Usage: scenarios.py --state DIR NAME. The scenarios build on each other in
 this order (CTest chains them with fixtures): first_start, tray_clicks,
-drag_and_exit, second_start, skin_choice, broken_skin. What one leaves for the next
-(the program running, where the widget was dragged) is in the session record.
+single_copy, drag_and_exit, second_start, skin_choice, broken_skin. What one
+leaves for the next (the program running, where the widget was dragged) is in
+the session record.
 """
 
 from __future__ import annotations
 
 import argparse
+import subprocess
 import sys
 import traceback
 from pathlib import Path
 
-from harness import SCREEN_WIDTH, Desktop, Failure, Picture, XWindow, poll, process_alive, read_png
+from harness import SCREEN_WIDTH, WINE_RUN, Desktop, Failure, Picture, XWindow, poll, process_alive, read_png
 
 SETTINGS_KEY = r"HKCU\Software\Quillmark\Pinewick\MainForm"
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
@@ -498,6 +500,36 @@ def broken_skin(desk: Desktop, widget: Widget) -> None:
 
 SCENARIOS = {f.__name__: f for f in (first_start, tray_clicks, drag_and_exit, second_start, skin_choice,
                                      broken_skin)}
+
+
+def single_copy(desk: Desktop, widget: Widget) -> None:
+    """A second start while the widget runs hidden: that copy ends by itself, the running
+    widget comes into view, and the settings and the notification area stay as they were."""
+    checks = Checks()
+    pid = widget.pid()
+    geometry = widget.geometry()
+    checks.expect(not widget.toggle_from_icon(), "a left click on the icon left the widget shown")
+    saved = desk.registry(SETTINGS_KEY)
+
+    exe = desk.record["exe_windows_path"]
+    with desk.log("pinewick-second.log") as out:
+        try:
+            second = subprocess.run([str(WINE_RUN), exe], env=desk.env(), stdin=subprocess.DEVNULL, stdout=out,
+                                    stderr=subprocess.STDOUT, timeout=START_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the second copy still ran after {START_TIMEOUT} s") from None
+    checks.equal(second.returncode, 0, "the second copy's exit code")
+    poll(widget.window, REACTION_TIMEOUT, "the running widget to come into view after the second start")
+    shot, shown = widget.wait_for_skin(DEFAULT_SKIN)
+    print(f"widget back in view: {widget.keep(shot, shown, 'single-copy')}")
+    checks.equal(shown, geometry, "the widget's place and size after the second start")
+    checks.expect(process_alive(pid), "the running copy ended")
+    checks.equal(len(desk.tray_icons()), 1, "icons in the notification area")
+    checks.equal(desk.registry(SETTINGS_KEY), saved, "the settings after the second start")
+    checks.done()
+
+
+SCENARIOS[single_copy.__name__] = single_copy
 
 
 def main() -> int:

@@ -12,7 +12,8 @@ TestPlatform::TestPlatform()
           {platform::LocaleItem::kS2359, "PM"},
       }),
       table_{loop_,  window_, appWindow_, tray_,   menus_,  registry_, sound_,
-             shell_, files_,  loop_,      screen_, locale_, text_,     dialogs_} {}
+             shell_, files_,  loop_,      screen_, locale_, text_,     dialogs_,
+             instance_} {}
 
 std::string TestPlatform::SkinPath(const std::string& name) const {
   return files_.ExecutableFolder() + "skins\\" + name + ".png";

@@ -12,6 +12,7 @@
 #include "support/test_loop.h"
 #include "support/test_menus.h"
 #include "support/test_registry.h"
+#include "support/test_single_instance.h"
 #include "support/test_sound.h"
 #include "support/test_tray.h"
 #include "support/test_window.h"
@@ -47,6 +48,7 @@ class TestPlatform {
   FakeLocaleService& Locale() { return locale_; }
   RasterTextService& Text() { return text_; }
   TestDialogs& Dialogs() { return dialogs_; }
+  TestSingleInstance& Instance() { return instance_; }
 
   // Files beside the executable, as the program looks for them.
   std::string SkinPath(const std::string& name) const;
@@ -70,6 +72,7 @@ class TestPlatform {
   FakeLocaleService locale_;
   RasterTextService text_;
   TestDialogs dialogs_;
+  TestSingleInstance instance_;
   platform::Platform table_;
 };
 

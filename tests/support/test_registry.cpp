@@ -138,6 +138,7 @@ platform::RegKey TestRegistry::OpenParts(const std::vector<std::string>& parts, 
 }
 
 platform::RegKey TestRegistry::OpenKey(const std::string& path, bool create, bool writable) {
+  ++openKeyCount_;
   const auto parts = Split(path);
   if (!parts) return 0;
   return OpenParts(*parts, create, writable, true);

@@ -82,6 +82,8 @@ class TestRegistry : public platform::Registry {
   std::vector<std::string> SubKeyNames(const std::string& path) const;
   const std::vector<RegChange>& Log() const { return log_; }
   int OpenHandleCount() const { return static_cast<int>(handles_.size()); }
+  // Calls of OpenKey, whether they worked or not: every read or write starts with one.
+  int OpenKeyCount() const { return openKeyCount_; }
   // Closes of 0 are ignored; closes of unknown or already closed handles count here.
   int BadCloseCount() const { return badCloseCount_; }
 
@@ -116,6 +118,7 @@ class TestRegistry : public platform::Registry {
   std::map<platform::RegKey, Handle> handles_;
   platform::RegKey nextHandle_ = 1;
   int badCloseCount_ = 0;
+  int openKeyCount_ = 0;
   std::set<std::string> failingKeys_;    // lower-case paths
   std::set<std::string> failingWrites_;  // lower-case names
   std::vector<RegChange> log_;

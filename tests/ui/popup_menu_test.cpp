@@ -257,7 +257,8 @@ TEST_F(PopupMenuTest, AnItemDestroyedWhileTheMenuIsOpenIsNotClicked) {
   ScriptedMenus menus;
   platform::Platform& base = fake.Table();
   platform::Platform table{base.loop,  base.window, base.appWindow, base.tray,   menus,       base.registry, base.sound,
-                           base.shell, base.files,  base.clock,     base.screen, base.locale, base.text,     base.dialogs};
+                           base.shell, base.files,  base.clock,     base.screen, base.locale, base.text,     base.dialogs,
+                           base.instance};
   Application scriptedApp(table);
   PopupMenu scripted(scriptedApp);
   Add(scripted.Items(), "snow", "snow");

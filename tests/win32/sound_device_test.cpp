@@ -184,7 +184,8 @@ TEST(MciSoundDeviceTest, MediaPlayerOverTheRealDevice) {
   MciSoundDevice sound;
   platform::Platform os = fakes.Table();
   platform::Platform table{os.loop,  os.window, os.appWindow, os.tray,   os.menus, os.registry, sound,
-                           os.shell, os.files,  os.clock,     os.screen, os.locale, os.text,   os.dialogs};
+                           os.shell, os.files,  os.clock,     os.screen, os.locale, os.text,   os.dialogs,
+                           os.instance};
   ui::Application app(table);
   {
     ui::MediaPlayer player(app);

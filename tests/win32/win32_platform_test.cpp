@@ -11,6 +11,7 @@ TEST(Win32Platform, TableHandsOutTheOwnedServices) {
   EXPECT_EQ(&table.window, static_cast<platform::LayeredWindow*>(&platform.Window()));
   EXPECT_EQ(&table.appWindow, static_cast<platform::ApplicationWindow*>(&platform.AppWindow()));
   EXPECT_EQ(&table.tray, static_cast<platform::TrayIcon*>(&platform.Tray()));
+  EXPECT_EQ(&table.instance, static_cast<platform::SingleInstance*>(&platform.Instance()));
 
   // The widget's window starts out owned by the hidden application window.
   table.window.Create({"Pinewick", {10, 10, 60, 60}, 32, 32}, nullptr);

@@ -163,6 +163,14 @@ struct MciDeviceTraits {
 };
 using UniqueMciDevice = UniqueHandle<MciDeviceTraits>;
 
+// Kernel objects made by name (mutexes): failure is null.
+struct KernelObjectTraits {
+  using Handle = HANDLE;
+  static Handle Null() { return nullptr; }
+  static void Free(Handle h) { CloseHandle(h); }
+};
+using UniqueKernelObject = UniqueHandle<KernelObjectTraits>;
+
 // File handles from CreateFile: failure is INVALID_HANDLE_VALUE, not null.
 struct FileTraits {
   using Handle = HANDLE;

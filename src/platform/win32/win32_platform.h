@@ -13,6 +13,7 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/screen.h"
 #include "platform/win32/shell.h"
+#include "platform/win32/single_instance.h"
 #include "platform/win32/sound_device.h"
 #include "platform/win32/text_service.h"
 #include "platform/win32/tray_icon.h"
@@ -37,6 +38,7 @@ class Win32Platform {
   Win32ApplicationWindow& AppWindow() { return appWindow_; }
   Win32LayeredWindow& Window() { return window_; }
   Win32TrayIcon& Tray() { return tray_; }
+  Win32SingleInstance& Instance() { return instance_; }
 
  private:
   Win32Files files_;
@@ -53,6 +55,7 @@ class Win32Platform {
   Win32LocaleService locale_;
   GdiTextService text_;
   Win32Dialogs dialogs_;
+  Win32SingleInstance instance_;
   platform::Platform table_;
 };
 
