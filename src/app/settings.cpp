@@ -40,11 +40,13 @@ void TfrmOrvelCountdownClock::FormStorage1RestorePlacement() {
   SetFont(font);
   storage.RestoreStep([&] { ReselectDueDate(); });
 
-  // The first redraw of a run puts the skin where it stood when the position
-  // was saved, whatever width the caption has now.
-  const std::optional<platform::Rect>& stored = storage.AppliedNormalRect();
-  if (!presentedSkinX_ && stored && bmpSkin && stored->right - stored->left >= bmpSkin->Width()) {
-    presentedSkinX_ = SkinLeft(stored->right - stored->left, bmpSkin->Width());
+  // A stored place puts the skin where it stood when the place was saved,
+  // whatever width the caption has now (a day less, another font). The
+  // stored width tells where the skin sat in that window.
+  if (const std::optional<platform::Rect>& stored = storage.AppliedNormalRect()) {
+    const int storedWidth = stored->right - stored->left;
+    presentedSkinX_.reset();
+    if (bmpSkin && storedWidth >= bmpSkin->Width()) presentedSkinX_ = SkinLeft(storedWidth, bmpSkin->Width());
   }
   storage.RestoreStep([&] { OnDrawWidget(); });
   storage.RestoreStep([&] { chbStartupClick(); });

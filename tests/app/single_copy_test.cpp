@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "app/app_fixture.h"
+#include "app/widget_layout.h"
 
 namespace pinewick::testing {
 namespace {
@@ -86,7 +87,9 @@ TEST_P(LaterStartTest, BringsTheWidgetIntoViewAndToTheForeground) {
   if (hidden) expectedCalls.push_back(true);
   EXPECT_EQ(os.Window().VisibleCalls(), expectedCalls);
   if (hidden) {
-    EXPECT_EQ(os.Window().Bounds().left, 100);
+    // The skin goes where the stored 200-pixel-wide window showed it.
+    const int width = os.Window().LastFrame().picture.Width();
+    EXPECT_EQ(os.Window().Bounds().left, 100 + SkinLeft(200, 120) - SkinLeft(width, 120));
     EXPECT_EQ(os.Window().Bounds().top, 200);
     EXPECT_EQ(W().sSkinName, "white");
   } else {
