@@ -236,8 +236,8 @@ TEST_F(GdiTextTest, TheStandInIsTheShippedWeightWhereTheWholeFamilyIsInstalled) 
   EXPECT_LT(InkOf(regular), InkOf(bold));
 }
 
-// What the caption can show: the countdown's digits, letters, comma, colon
-// and space, a time separator or designator, and words of the program.
+// Everything the caption can show: digits, letters of both cases, the
+// countdown's space, comma and colon, and "!", "-" and ".".
 const char kCaptionCharacters[] = "0123456789 ,:!-.ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 // Glyph indices of text in the face GDI draws for font, 0xFFFF where it has none.
@@ -364,12 +364,13 @@ TEST_P(StyleTest, EachStyleBitButBoldChangesTheDrawing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, StyleTest,
-                         ::testing::Values(StyleCase{platform::kFontBold, "bold", false, false, Bar::kNone},
-                                           StyleCase{platform::kFontItalic, "italic", true, false, Bar::kNone},
-                                           StyleCase{platform::kFontUnderline, "underline", true, true, Bar::kUnderline},
-                                           StyleCase{platform::kFontStrikeOut, "strikeout", true, true, Bar::kStrikeOut}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Styles, StyleTest,
+    ::testing::Values(StyleCase{platform::kFontBold, "bold", false, false, Bar::kNone},
+                      StyleCase{platform::kFontItalic, "italic", true, false, Bar::kNone},
+                      StyleCase{platform::kFontUnderline, "underline", true, true, Bar::kUnderline},
+                      StyleCase{platform::kFontStrikeOut, "strikeout", true, true, Bar::kStrikeOut}),
+    CaseName());
 
 TEST_F(GdiTextTest, TheCaptionSpriteTakesItsAlphaFromTheGreyscaleCoverage) {
   const std::string caption = "05:07:09";
