@@ -2,12 +2,14 @@
 # and the run script, and the two packages (a zip and a per-user installer).
 #
 # The program finds everything beside its executable, so the folder is flat:
-#   pinewick.exe  star.png  DSEG7Classic-Regular.ttf  skins\*.png  sounds\*.mp3
+#   pinewick.exe  star.png  DSEG14Classic-Bold.ttf  skins\*.png  sounds\*.mp3
 #   LICENSES\     notices of the font and the libraries linked in
 # The font and the third-party licence texts come from this machine's Debian
 # packages at build time; none of them is committed.
 
-set(PINEWICK_FONT_FILE "/usr/share/fonts/truetype/dseg/DSEG7Classic-Regular.ttf"
+# Not the name the seven-segment face had: a build folder's cache keeps that
+# one's path, which would ship the old file under the new name.
+set(PINEWICK_CAPTION_FONT_FILE "/usr/share/fonts/truetype/dseg/DSEG14Classic-Bold.ttf"
   CACHE FILEPATH "The caption font shipped beside pinewick.exe (Debian package fonts-dseg)")
 
 # LICENSES\ file name, then its source: the copyright file of the Debian
@@ -18,9 +20,9 @@ set(_pinewick_licences
   "mingw-w64.txt" "/usr/share/doc/mingw-w64-x86-64-dev/copyright"
   "gcc-runtime.txt" "/usr/share/doc/gcc-mingw-w64-x86-64-posix/copyright")
 
-if(NOT EXISTS "${PINEWICK_FONT_FILE}")
+if(NOT EXISTS "${PINEWICK_CAPTION_FONT_FILE}")
   message(FATAL_ERROR
-    "The caption font ${PINEWICK_FONT_FILE} is missing. Install the Debian "
+    "The caption font ${PINEWICK_CAPTION_FONT_FILE} is missing. Install the Debian "
     "package fonts-dseg (bash scripts/install-deps.sh does it).")
 endif()
 set(_pinewick_licence_sources "")
@@ -40,7 +42,7 @@ set(PINEWICK_VERSION "${PROJECT_VERSION}")
 configure_file("${PROJECT_SOURCE_DIR}/packaging/Pinewick-notice.txt.in"
   "${CMAKE_BINARY_DIR}/packaging/Pinewick.txt" @ONLY)
 install(FILES "${CMAKE_BINARY_DIR}/packaging/Pinewick.txt" DESTINATION LICENSES)
-install(FILES "${PINEWICK_FONT_FILE}" DESTINATION . RENAME "DSEG7Classic-Regular.ttf")
+install(FILES "${PINEWICK_CAPTION_FONT_FILE}" DESTINATION . RENAME "DSEG14Classic-Bold.ttf")
 
 set(_assets "${PROJECT_SOURCE_DIR}/assets")
 file(GLOB _pinewick_skins CONFIGURE_DEPENDS "${_assets}/skins/*.png")
@@ -71,7 +73,7 @@ add_custom_command(OUTPUT "${_stage_stamp}"
   COMMAND "${CMAKE_COMMAND}" --install "${CMAKE_BINARY_DIR}" --prefix "${PINEWICK_STAGE_DIR}"
   COMMAND "${CMAKE_COMMAND}" -E touch "${_stage_stamp}"
   # cmake_install.cmake changes with the install rules themselves.
-  DEPENDS pinewick ${_pinewick_assets} "${PINEWICK_FONT_FILE}" ${_pinewick_licence_sources}
+  DEPENDS pinewick ${_pinewick_assets} "${PINEWICK_CAPTION_FONT_FILE}" ${_pinewick_licence_sources}
     "${CMAKE_BINARY_DIR}/packaging/Pinewick.txt" "${CMAKE_BINARY_DIR}/cmake_install.cmake"
   COMMENT "Staging the program folder in ${PINEWICK_STAGE_DIR}"
   VERBATIM)

@@ -207,6 +207,39 @@ class Widget:
                     count += 1
         return count
 
+    def missing_glyph_boxes(self, shot: Picture, geometry, skin: Picture) -> list[tuple[int, int, int, int]]:
+        """Boxes in the strip below the skin, as (left, top, width, height) on the screen.
+
+        GDI draws a character the face lacks as the face's box: a closed outline around nothing. A segment
+        face never closes one, as its segments stop short of each other at the corners. The box's sides
+        are hairlines, so faint ink counts, and one may be smeared over two columns."""
+        left, top, width, height = geometry
+        ink = {(x, y) for y in range(top + skin.height, min(top + height, shot.height))
+               for x in range(max(left, 0), min(left + width, shot.width)) if max(shot.pixel(x, y)) >= 24}
+        boxes, seen = [], set()
+        for start in sorted(ink):
+            if start in seen:
+                continue
+            seen.add(start)
+            shape, todo = [], [start]
+            while todo:
+                x, y = todo.pop()
+                shape.append((x, y))
+                for near in ((x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+                    if near in ink and near not in seen:
+                        seen.add(near)
+                        todo.append(near)
+            x0, x1 = min(x for x, _ in shape), max(x for x, _ in shape)
+            y0, y1 = min(y for _, y in shape), max(y for _, y in shape)
+            if x1 - x0 < 4 or y1 - y0 < 4:
+                continue
+            outline = ({(x, y) for x in range(x0, x1 + 1) for y in (y0, y1)}
+                       | {(x, y) for x in (x0, x1) for y in range(y0, y1 + 1)})
+            inside = {(x, y) for x in range(x0 + 2, x1 - 1) for y in range(y0 + 2, y1 - 1)}
+            if outline <= ink and not inside & ink:
+                boxes.append((x0, y0, x1 - x0 + 1, y1 - y0 + 1))
+        return boxes
+
     def wait_for_skin(self, name: str, timeout: float = REACTION_TIMEOUT) -> tuple[Picture, tuple]:
         """Polls until the window shows the named skin; returns the screenshot and the window's geometry."""
         skin = self.skin(name)
@@ -297,6 +330,8 @@ def first_start(desk: Desktop, widget: Widget) -> None:
     lit = widget.caption_pixels(shot, geometry, snow)
     print(f"caption: {lit} bright pixels below the skin")
     checks.expect(lit >= 40, f"only {lit} bright pixels below the skin, where the caption belongs")
+    boxes = widget.missing_glyph_boxes(shot, geometry, snow)
+    checks.equal(boxes, [], "missing-glyph boxes in the caption (left, top, width, height)")
 
     icon = poll(desk.tray_icons, START_TIMEOUT, "the program's icon in the notification area")
     checks.equal(len(icon), 1, "icons in the notification area")

@@ -51,13 +51,15 @@ cleanup() { rm -rf "$work"; }
 trap cleanup EXIT
 
 licences=(DSEG-font.txt zlib.txt mingw-w64.txt gcc-runtime.txt Pinewick.txt)
+# The caption font's name in the program folder, as the program loads it.
+font_name=DSEG14Classic-Bold.ttf
 
 # What the program folder must hold, one relative path a line, sorted.
 expected_layout() {
   {
     echo pinewick.exe
     echo star.png
-    echo DSEG7Classic-Regular.ttf
+    echo "$font_name"
     for f in "${licences[@]}"; do echo "LICENSES/$f"; done
     for f in "$assets"/skins/*.png; do [ -e "$f" ] && echo "skins/${f##*/}"; done
     for f in "$assets"/sounds/*.mp3; do [ -e "$f" ] && echo "sounds/${f##*/}"; done
@@ -94,7 +96,7 @@ check_zip_layout() {
 
   local dir=$work/zip/Pinewick
   cmp -s "$built_exe" "$dir/pinewick.exe" || fail "pinewick.exe differs from the built program"
-  cmp -s "$font" "$dir/DSEG7Classic-Regular.ttf" || fail "the font differs from $font"
+  cmp -s "$font" "$dir/$font_name" || fail "the font differs from $font"
   local rel
   while IFS= read -r rel; do
     [ -f "$dir/$rel" ] && { cmp -s "$assets/$rel" "$dir/$rel" || fail "$rel differs from assets/$rel"; }
@@ -109,6 +111,7 @@ check_zip_layout() {
     "mingw-w64.txt|/usr/share/doc/mingw-w64-x86-64-dev/copyright|mingw-w64-libraries/winpthreads"
     "gcc-runtime.txt|/usr/share/doc/gcc-mingw-w64-x86-64-posix/copyright|GCC RUNTIME LIBRARY EXCEPTION"
     "Pinewick.txt||Pinewick $version"
+    "Pinewick.txt||$font_name, the caption font"
   )
   local entry file source phrase
   for entry in "${notices[@]}"; do

@@ -204,7 +204,7 @@ struct FontCase {
 
 class FontDialogTest : public ::testing::TestWithParam<FontCase> {
  protected:
-  // The seven-segment face exists for this process only while a text service lives.
+  // The bundled face exists for this process only while a text service lives.
   GdiTextService text_{PINEWICK_BUNDLED_FONT};
 };
 
@@ -242,8 +242,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {kBundledFace, 24, kBold | kItalic, 0x008000}},
         FontCase{"underline_ticked", {kBundledFace, 15, 0, 0x4080FF}, FontAction::kTickUnderlineAndConfirm, true,
                  {kBundledFace, 15, kUnderline, 0x4080FF}},
+        // On the bundled face as it is drawn: in its one weight, bold.
         FontCase{"designed_face_opens_on_the_bundled_one", {kDesignedFace, 15, 0, 0x4080FF}, FontAction::kConfirm,
-                 true, {kBundledFace, 15, 0, 0x4080FF}},
+                 true, {kBundledFace, 15, kBold, 0x4080FF}},
         FontCase{"cancelled", {kDesignedFace, 15, kUnderline, 0x4080FF}, FontAction::kCancel, false,
                  {kDesignedFace, 15, kUnderline, 0x4080FF}}),
     CaseName());

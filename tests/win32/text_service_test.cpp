@@ -11,8 +11,8 @@
 #include "platform/win32/gdi_objects.h"
 #include "support/pixels.h"
 
-// Wine's real GDI and FreeType with the seven-segment face the program ships.
-// The test's Wine prefix has no seven-segment face installed, so everything
+// Wine's real GDI and FreeType with the fourteen-segment face the program
+// ships. The test's Wine prefix has no segment face installed, so everything
 // drawn in it comes from the file the service loads for itself.
 
 namespace pinewick::win32 {
@@ -80,7 +80,7 @@ class GdiTextTest : public ::testing::Test {
 
 TEST(GdiTextServiceLifetime, TheBundledFaceIsThereExactlyWhileTheServiceLives) {
   ASSERT_FALSE(FaceInstalled(kBundledFace))
-      << "this Wine prefix has the seven-segment fonts installed; run the test through CTest";
+      << "this Wine prefix has the segment fonts installed; run the test through CTest";
   {
     GdiTextService text(PINEWICK_BUNDLED_FONT);
     EXPECT_TRUE(text.BundledFaceLoaded());
@@ -90,7 +90,7 @@ TEST(GdiTextServiceLifetime, TheBundledFaceIsThereExactlyWhileTheServiceLives) {
 }
 
 TEST(GdiTextServiceLifetime, AMissingFontFileStillLeavesTextToDraw) {
-  GdiTextService text("Z:/nonexistent/pinewick/DSEG7Classic-Regular.ttf");
+  GdiTextService text("Z:/nonexistent/pinewick/DSEG14Classic-Bold.ttf");
   EXPECT_FALSE(text.BundledFaceLoaded());
   EXPECT_FALSE(FaceInstalled(kBundledFace));
   EXPECT_EQ(FaceToUse(kDesignedFace), kDesignedFace) << "no stand-in to hand over to";
@@ -206,17 +206,118 @@ TEST_F(GdiTextTest, TheDesignedFaceIsDrawnInTheBundledOneWhenNotInstalled) {
   EXPECT_EQ(FaceToUse(kDesignedFace), kBundledFace);
   for (const char* name : {kDesignedFace, "ds-digital"}) {
     EXPECT_EQ(Drawn(text_, {name, 15, 0, kBlack}, caption, kWhite, kBlack), bundled) << name;
+    const LOGFONTA asked = LogFontToDraw({name, 15, platform::kFontItalic, kBlack});
+    EXPECT_STREQ(asked.lfFaceName, kBundledFace) << name;
+    EXPECT_EQ(asked.lfWeight, kBundledWeight) << name;
+    EXPECT_TRUE(asked.lfItalic) << name;
   }
   // GDI's own stand-in for an unknown face is something else entirely.
   EXPECT_NE(Drawn(text_, {"Pinewick No Such Face", 15, 0, kBlack}, caption, kWhite, kBlack), bundled);
   EXPECT_EQ(FaceToUse("Pinewick No Such Face"), "Pinewick No Such Face");
+  // A face asked for by its own name keeps the weight asked for.
+  EXPECT_EQ(LogFontToDraw({kBundledFace, 15, 0, kBlack}).lfWeight, FW_NORMAL);
 }
+
+// Where the whole family is installed, as on a machine with the fonts
+// package, the designed face still stands in bold: the normal weight asked
+// for would pick a thinner face of the family. At a size no other test
+// draws: Wine keeps fonts it made for a while and hands them out again for
+// the same request, so an earlier one would come back bold.
+TEST_F(GdiTextTest, TheStandInIsTheShippedWeightWhereTheWholeFamilyIsInstalled) {
+  const int added = AddFontResourceExA(PINEWICK_REGULAR_WEIGHT_FONT, FR_PRIVATE, nullptr);
+  ASSERT_GT(added, 0) << PINEWICK_REGULAR_WEIGHT_FONT;
+  const std::string caption = "12 days, 05:07:09";
+  const Surface designed = Drawn(text_, {kDesignedFace, 16, 0, kBlack}, caption, kWhite, kBlack);
+  const Surface bold = Drawn(text_, {kBundledFace, 16, platform::kFontBold, kBlack}, caption, kWhite, kBlack);
+  const Surface regular = Drawn(text_, {kBundledFace, 16, 0, kBlack}, caption, kWhite, kBlack);
+  RemoveFontResourceExA(PINEWICK_REGULAR_WEIGHT_FONT, FR_PRIVATE, nullptr);
+  EXPECT_EQ(designed, bold);
+  EXPECT_NE(regular, bold) << "the regular face was not drawn: the test shows nothing";
+  EXPECT_LT(InkOf(regular), InkOf(bold));
+}
+
+// Everything the caption can show: digits, letters of both cases, the
+// countdown's space, comma and colon, and "!", "-" and ".".
+const char kCaptionCharacters[] = "0123456789 ,:!-.ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+// Glyph indices of text in the face GDI draws for font, 0xFFFF where it has none.
+std::vector<WORD> GlyphsOf(const Font& font, const std::string& text, std::string* drawnFace) {
+  const LOGFONTA logFont = LogFontToDraw(font);
+  const FontHandle handle(CreateFontIndirectA(&logFont));
+  const MemoryDc dc(CreateCompatibleDC(nullptr));
+  if (!handle || !dc) return {};
+  const SelectedObject selected(dc.Get(), handle.Get());
+  char face[LF_FACESIZE] = {};
+  GetTextFaceA(dc.Get(), LF_FACESIZE, face);
+  *drawnFace = face;
+  std::vector<WORD> glyphs(text.size());
+  if (GetGlyphIndicesA(dc.Get(), text.data(), static_cast<int>(text.size()), glyphs.data(),
+                       GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) {
+    return {};
+  }
+  return glyphs;
+}
+
+TEST_F(GdiTextTest, TheStandInHasAGlyphForEveryCaptionCharacter) {
+  std::string face;
+  const std::string characters = kCaptionCharacters;
+  const std::vector<WORD> glyphs = GlyphsOf({kDesignedFace, 15, 0, kBlack}, characters, &face);
+  ASSERT_EQ(face, kBundledFace);
+  ASSERT_EQ(glyphs.size(), characters.size());
+  for (std::size_t i = 0; i < characters.size(); ++i) EXPECT_NE(glyphs[i], 0xFFFF) << "'" << characters[i] << "'";
+
+  // The same question finds what the face lacks.
+  const std::vector<WORD> lacking = GlyphsOf({kDesignedFace, 15, 0, kBlack}, "#;[]", &face);
+  ASSERT_EQ(lacking.size(), 4u);
+  for (const WORD glyph : lacking) EXPECT_EQ(glyph, 0xFFFF);
+}
+
+struct StrokeCase {
+  const char* name;
+  const char* digit;
+  int rowPercent;  // down the cell, in the middle of an upright segment
+};
+
+class StrokeTest : public GdiTextTest, public ::testing::WithParamInterface<StrokeCase> {};
+
+// Across one upright segment of a digit at the caption's default size, the
+// coverage the caption is drawn with adds up to two pixels or more, and two
+// pixels are covered more than half. A row with one run of ink only, so
+// that run is the stroke.
+TEST_P(StrokeTest, AnUprightStrokeOfADigitIsAtLeastTwoPixelsWide) {
+  const StrokeCase c = GetParam();
+  const Font font{kDesignedFace, 15, 0, kWhite};
+  const Surface sprite = RenderCaptionSprite(text_, c.digit, font, false, kBlack);
+  ASSERT_EQ(sprite.Height(), 20 + 2) << "not the default 20-pixel cell";
+  const int row = 1 + 20 * c.rowPercent / 100;
+
+  int runs = 0;
+  int coverage = 0;
+  int mostlyCovered = 0;
+  bool inRun = false;
+  for (int x = 0; x < sprite.Width(); ++x) {
+    const int alpha = PixelOf(sprite, x, row)[kAlpha];
+    runs += alpha > 0 && !inRun ? 1 : 0;
+    inRun = alpha > 0;
+    coverage += alpha;
+    mostlyCovered += alpha > 127 ? 1 : 0;
+  }
+  ASSERT_EQ(runs, 1) << "row " << row << " crosses more than the one stroke";
+  EXPECT_GE(coverage, 2 * 255) << "row " << row;
+  EXPECT_GE(mostlyCovered, 2) << "row " << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(Digits, StrokeTest,
+                         ::testing::Values(StrokeCase{"one_upper", "1", 25}, StrokeCase{"one_lower", "1", 75},
+                                           StrokeCase{"seven_lower", "7", 75}),
+                         CaseName());
 
 enum class Bar { kNone, kUnderline, kStrikeOut };
 
 struct StyleCase {
   unsigned style;
   const char* name;
+  bool changes;
   bool moreInk;
   Bar bar;
 };
@@ -226,7 +327,8 @@ class StyleTest : public GdiTextTest, public ::testing::WithParamInterface<Style
 // "11" has only upright segments, so a row inked across the whole text can
 // only be an underline or a strike-out bar. Either lies where the face puts
 // it: this one's strike-out is low in the cell, its underline just below.
-TEST_P(StyleTest, EachStyleBitChangesTheDrawing) {
+// The face ships in bold only, and GDI does not embolden a bold face again.
+TEST_P(StyleTest, EachStyleBitButBoldChangesTheDrawing) {
   const StyleCase c = GetParam();
   const Font regularFont{kBundledFace, 20, 0, kBlack};
   const Font styledFont{kBundledFace, 20, c.style, kBlack};
@@ -234,6 +336,10 @@ TEST_P(StyleTest, EachStyleBitChangesTheDrawing) {
   const Surface regular = Drawn(text_, regularFont, "11", kWhite, kBlack);
   const Surface styled = Drawn(text_, styledFont, "11", kWhite, kBlack);
   ASSERT_TRUE(BarRows(regular, extent.width).empty());
+  if (!c.changes) {
+    EXPECT_EQ(styled, regular);
+    return;
+  }
   EXPECT_NE(styled, regular);
   if (c.moreInk) {
     EXPECT_GT(InkOf(styled), InkOf(regular) * 11 / 10);
@@ -258,12 +364,13 @@ TEST_P(StyleTest, EachStyleBitChangesTheDrawing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, StyleTest,
-                         ::testing::Values(StyleCase{platform::kFontBold, "bold", true, Bar::kNone},
-                                           StyleCase{platform::kFontItalic, "italic", false, Bar::kNone},
-                                           StyleCase{platform::kFontUnderline, "underline", true, Bar::kUnderline},
-                                           StyleCase{platform::kFontStrikeOut, "strikeout", true, Bar::kStrikeOut}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Styles, StyleTest,
+    ::testing::Values(StyleCase{platform::kFontBold, "bold", false, false, Bar::kNone},
+                      StyleCase{platform::kFontItalic, "italic", true, false, Bar::kNone},
+                      StyleCase{platform::kFontUnderline, "underline", true, true, Bar::kUnderline},
+                      StyleCase{platform::kFontStrikeOut, "strikeout", true, true, Bar::kStrikeOut}),
+    CaseName());
 
 TEST_F(GdiTextTest, TheCaptionSpriteTakesItsAlphaFromTheGreyscaleCoverage) {
   const std::string caption = "05:07:09";

@@ -29,7 +29,7 @@ void Win32Dialogs::ShowMessage(const std::string& caption, const std::string& te
 bool Win32Dialogs::PickFont(platform::Font& font) {
   // The dialog starts on the face the caption is drawn in, so that confirming
   // it unchanged keeps the caption as it looks.
-  LOGFONTA logFont = LogFontFor(font, FaceToUse(font.name));
+  LOGFONTA logFont = LogFontToDraw(font);
 
   CHOOSEFONTA request{};
   request.lStructSize = sizeof request;

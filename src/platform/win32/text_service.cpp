@@ -27,6 +27,13 @@ std::string FaceToUse(const std::string& name) {
   return name;
 }
 
+LOGFONTA LogFontToDraw(const platform::Font& font) {
+  const std::string face = FaceToUse(font.name);
+  LOGFONTA logFont = LogFontFor(font, face);
+  if (face != font.name) logFont.lfWeight = kBundledWeight;
+  return logFont;
+}
+
 bool FaceInstalled(const std::string& face) {
   if (face.empty() || face.size() >= LF_FACESIZE) return false;
   const WindowDc screen(nullptr);
@@ -54,7 +61,7 @@ HFONT GdiTextService::FontFor(const platform::Font& font) {
   key.color = kBlack;  // colour is the DC's, not the font's
   if (cachedKey_ && *cachedKey_ == key) return cachedFont_.Get();
 
-  LOGFONTA logFont = LogFontFor(font, FaceToUse(font.name));
+  LOGFONTA logFont = LogFontToDraw(font);
   // Greyscale anti-aliasing, never ClearType: the caption's alpha is measured
   // from the difference of a render on black and one on white, averaged over
   // the three channels. Sub-pixel rendering gives each channel its own

@@ -9,10 +9,14 @@
 
 namespace pinewick::win32 {
 
-// The face the widget font is designed for, and the free seven-segment face
-// shipped beside the program that stands in for it where it is not installed.
+// The face the widget font is designed for, and the free fourteen-segment
+// face shipped beside the program that stands in for it where it is not
+// installed. Fourteen segments, unlike seven, have a comma and a letter for
+// every letter; only the bold weight ships, as at the caption's 20 pixels
+// the thinner ones draw strokes of a pixel and a half or less.
 inline constexpr char kDesignedFace[] = "DS-Digital";
-inline constexpr char kBundledFace[] = "DSEG7 Classic";
+inline constexpr char kBundledFace[] = "DSEG14 Classic";
+inline constexpr LONG kBundledWeight = FW_BOLD;
 
 // Whether GDI knows a face of this name, private faces of this process included.
 bool FaceInstalled(const std::string& face);
@@ -20,6 +24,11 @@ bool FaceInstalled(const std::string& face);
 // The face drawn for a font name: the bundled one for the designed face
 // where that is not installed and the bundled one is, else the name itself.
 std::string FaceToUse(const std::string& name);
+
+// What GDI is asked for to draw a font. A stand-in is asked for in the
+// weight that ships: where the whole family is installed, the designed
+// face's normal weight would otherwise pick a thinner one.
+LOGFONTA LogFontToDraw(const platform::Font& font);
 
 // Text through GDI: fonts made at the screen's pixels per inch, drawn into a
 // 32-bit DIB section that carries the surface's pixels.

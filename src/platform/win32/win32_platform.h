@@ -22,7 +22,7 @@
 namespace pinewick::win32 {
 
 // The font file shipped beside the program for the designed caption face.
-inline constexpr char kBundledFontFile[] = "DSEG7Classic-Regular.ttf";
+inline constexpr char kBundledFontFile[] = "DSEG14Classic-Bold.ttf";
 
 // Every Win32 service, owned together, and the table that hands them to the
 // program. The application window comes first: the widget's window starts
