@@ -335,8 +335,18 @@ def first_start(desk: Desktop, widget: Widget) -> None:
 
     icon = poll(desk.tray_icons, START_TIMEOUT, "the program's icon in the notification area")
     checks.equal(len(icon), 1, "icons in the notification area")
-    tray = desk.screenshot().crop(icon[0].x, icon[0].y, icon[0].width, icon[0].height)
-    colours = {tray.pixel(x, y) for y in range(tray.height) for x in range(tray.width)}
+
+    # Docked first, painted a moment later: on a busy machine the first look
+    # can find the empty cell.
+    def icon_colours() -> set:
+        tray = desk.screenshot().crop(icon[0].x, icon[0].y, icon[0].width, icon[0].height)
+        return {tray.pixel(x, y) for y in range(tray.height) for x in range(tray.width)}
+
+    try:
+        colours = poll(lambda: (c := icon_colours()) if len(c) >= 4 else None, REACTION_TIMEOUT,
+                       "the docked icon's picture")
+    except Failure:
+        colours = icon_colours()
     checks.expect(len(colours) >= 4, f"the docked icon shows {len(colours)} colour(s): no picture")
 
     # Settings are stored from the first save on; the start-up entry at once.
