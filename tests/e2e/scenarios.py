@@ -342,9 +342,12 @@ def first_start(desk: Desktop, widget: Widget) -> None:
         tray = desk.screenshot().crop(icon[0].x, icon[0].y, icon[0].width, icon[0].height)
         return {tray.pixel(x, y) for y in range(tray.height) for x in range(tray.width)}
 
+    def painted() -> set | None:
+        colours = icon_colours()
+        return colours if len(colours) >= 4 else None
+
     try:
-        colours = poll(lambda: (c := icon_colours()) if len(c) >= 4 else None, REACTION_TIMEOUT,
-                       "the docked icon's picture")
+        colours = poll(painted, REACTION_TIMEOUT, "the docked icon's picture")
     except Failure:
         colours = icon_colours()
     checks.expect(len(colours) >= 4, f"the docked icon shows {len(colours)} colour(s): no picture")
