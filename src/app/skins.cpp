@@ -76,9 +76,8 @@ void TfrmOrvelCountdownClock::LoadSkin(const std::string& name) {
   }
 }
 
+// Sets both skin objects only once the file has been read and drawn.
 void TfrmOrvelCountdownClock::LoadSkinFile(const std::string& path) {
-  pngSkin.reset();
-  bmpSkin.reset();
   auto png = std::make_unique<PngImage>();
   LoadPicture(Os().files, *png, path, kMaxSkinSide);
   auto surface = std::make_unique<Surface>();

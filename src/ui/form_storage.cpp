@@ -221,8 +221,7 @@ void FormStorage::Restore() {
 }
 
 std::optional<std::string> FormStorage::ReadPositionText(const std::string& name) {
-  const std::function<std::string()> suffixed = [&] { return ReadString(name + ResolutionSuffix(), ""); };
-  std::string text = ReadOr(std::string(), suffixed);
+  std::string text = ReadOr<std::string>("", [&] { return ReadString(name + ResolutionSuffix(), ""); });
   if (text.empty()) text = ReadOr<std::string>("", [&] { return ReadString(name, ""); });
   if (text.empty()) return std::nullopt;
   return text;
