@@ -39,8 +39,8 @@ bool AddAndPump(Win32TrayIcon& tray, const std::string& hint, platform::TrayEven
 
 // Opens the program's own task-modal box and notes, on a thread timer its
 // loop dispatches, whether the shell held the icon while the box was open;
-// `duringBox` runs on the first tick. The box closes itself after a few
-// ticks, time enough for the messages queued before it to be handled.
+// `duringBox` runs on the first tick. The box is closed after ten ticks,
+// time enough for the messages queued before it to be handled.
 class BoxWatch {
  public:
   explicit BoxWatch(const NOTIFYICONDATAA& icon, std::function<void()> duringBox = {})
@@ -78,9 +78,9 @@ class BoxWatch {
     const HWND box = ThreadBox();
     if (self == nullptr || box == nullptr) return;
     if (self->ticksWithBox_++ == 0 && self->duringBox_) self->duringBox_();
-    NOTIFYICONDATAA probe = self->icon_;
-    if (Shell_NotifyIconA(NIM_MODIFY, &probe)) self->shellHeld_ = true;
-    if (self->ticksWithBox_ == 10) PostMessageA(box, WM_COMMAND, IDOK, 0);
+    if (ShellKnows(self->icon_)) self->shellHeld_ = true;
+    // Again every second, so that a lost click cannot hang the run.
+    if (self->ticksWithBox_ % 50 == 10) PostMessageA(box, WM_COMMAND, IDOK, 0);
   }
 
   static inline BoxWatch* current_ = nullptr;
