@@ -148,6 +148,7 @@ class TrayIcon {
  public:
   virtual ~TrayIcon() = default;
   // The program icon with this tooltip; false when the shell did not take it.
+  // A backend may hand the icon over later, from the event loop.
   virtual bool Add(const std::string& hint, TrayEvents* events) = 0;
   virtual void Remove() = 0;
   // Makes the icon's message window the foreground one before a menu opens.

@@ -375,17 +375,32 @@ class Desktop:
         self.save()
         return pid
 
+    def ask_to_close(self, exe_name: str) -> None:
+        """A close request to every window of the program, as Windows sends at log-off."""
+        self.run(str(WINE_RUN), "taskkill", "/im", exe_name, check=False, timeout=120)
+
     def program_running(self) -> bool:
         pid = self.record.get("program_pid")
         return bool(pid) and process_alive(pid)
 
     # ------------------------------------------------------------ X queries
 
+    def _settled(self, *cmd: str) -> bytes:
+        """The output of an X tool that reads the screen in several requests. It fails when a window
+        comes or goes in between (a box closing, a menu, Wine recreating a window); the next try sees
+        the screen as it is then."""
+        for _ in range(4):
+            done = subprocess.run(cmd, env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+            if done.returncode == 0:
+                return done.stdout
+            time.sleep(0.05)
+        raise Failure(f"{' '.join(cmd)} failed ({done.returncode}): {done.stderr.decode(errors='replace').strip()}")
+
     def tree(self) -> list[XWindow]:
         """The root's children, each with its subtree."""
         roots: list[XWindow] = []
         stack: list[tuple[int, XWindow]] = []
-        for line in self.run("xwininfo", "-root", "-tree").splitlines():
+        for line in self._settled("xwininfo", "-root", "-tree").decode(errors="replace").splitlines():
             m = _TREE_LINE.match(line)
             if not m:
                 continue
@@ -470,9 +485,7 @@ class Desktop:
         return icons
 
     def screenshot(self) -> Picture:
-        data = subprocess.run(["xwd", "-root", "-silent"], env=self.env(), stdout=subprocess.PIPE,
-                              check=True, timeout=30).stdout
-        return read_xwd(data)
+        return read_xwd(self._settled("xwd", "-root", "-silent"))
 
     # ------------------------------------------------------------ input
 
@@ -500,6 +513,10 @@ class Desktop:
         self.xdotool("key", "--delay", "60", *names)
 
     # ------------------------------------------------------------ registry
+
+    def set_registry_value(self, key: str, name: str, text: str) -> None:
+        """Stores a string value through Wine's own reg tool, as a user or an installer would."""
+        self.run(str(WINE_RUN), "reg", "add", key, "/v", name, "/d", text, "/f", timeout=120)
 
     def registry(self, key: str) -> dict[str, tuple[str, str]] | None:
         """The values of one key, name to (type, data), through Wine's own reg tool; None when the key is missing."""
@@ -574,7 +591,7 @@ def cmd_show(args) -> int:
         Path(args.screenshot).parent.mkdir(parents=True, exist_ok=True)
         shot.save_png(Path(args.screenshot))
         # A close request, as Windows sends at log-off, so the program ends the way it would.
-        desk.run(str(WINE_RUN), "taskkill", "/im", Path(args.exe.replace("\\", "/")).name, check=False, timeout=120)
+        desk.ask_to_close(Path(args.exe.replace("\\", "/")).name)
         try:
             poll(lambda: not process_alive(pid), 30, "the program to end after the close request", 0.25)
         except Failure as error:

@@ -580,6 +580,66 @@ def single_copy(desk: Desktop, widget: Widget) -> None:
 SCENARIOS[single_copy.__name__] = single_copy
 
 
+# While the icon was docked under the box, only a few such starts in a hundred (a quarter on a busier
+# machine) left it deaf: one start proves little.
+STARTS_WITH_BOX = 5
+
+
+def error_box_at_start(desk: Desktop, widget: Widget) -> None:
+    """The stored skin is not a PNG: every start opens an error box before the widget shows. Once the
+    box is closed the icon must answer: a left click hides the widget, a second shows it again."""
+    checks = Checks()
+    if desk.program_running():
+        raise Failure("the program is running already")
+    broken = widget.install_dir / "skins" / "broken.png"
+    broken.write_bytes(b"\x89PNG\r\n\x1a\n" + b"not a picture at all" * 8)
+    stored = (desk.registry(SETTINGS_KEY) or {}).get("sSkinName", ("", DEFAULT_SKIN))[1]
+
+    def store_skin(name: str) -> None:
+        desk.set_registry_value(SETTINGS_KEY, "sSkinName", name)
+
+    def red_pixels(window: XWindow) -> int:
+        area = desk.screenshot().crop(*desk.geometry(window.wid))
+        return sum(1 for y in range(area.height) for x in range(area.width) if is_red(area.pixel(x, y)))
+
+    def shown_box() -> XWindow | None:
+        # The error box carries the stop icon; neither skin that can show at a start has red in it.
+        return next((w for w in desk.find(name="Pinewick", res_class="pinewick.exe") if red_pixels(w) >= 50), None)
+
+    deaf = []
+    try:
+        for start in range(1, STARTS_WITH_BOX + 1):
+            store_skin("broken")  # each exit saves the skin the widget ended with
+            pid = widget.start()
+            box = poll(shown_box, START_TIMEOUT, f"the error box of start {start}", 0.3)
+            # The icon waits for the box: docked under it, Wine could leave the icon deaf to clicks.
+            checks.equal(len(desk.tray_icons()), 0, f"start {start}: icons docked while the error box is open")
+            bx, by, bw, bh = desk.geometry(box.wid)
+            desk.click(bx + bw // 2, by + bh - OK_BUTTON_FROM_BOTTOM)
+            poll(lambda: not desk.viewable(box.wid), REACTION_TIMEOUT, "the error box to close on OK")
+            widget.wait_for_window()
+            poll(desk.tray_icons, START_TIMEOUT, "the program's icon in the notification area")
+            try:
+                widget.toggle_from_icon()  # hides
+                widget.toggle_from_icon()  # shows again
+                widget.exit_from_icon_menu()
+            except Failure as error:
+                deaf.append(start)
+                print(f"start {start}: {error}")
+                desk.ask_to_close("pinewick.exe")  # the widget may be hidden: end it as a log-off would
+                widget.wait_for_exit(pid)
+        print(f"{STARTS_WITH_BOX - len(deaf)} of {STARTS_WITH_BOX} starts with an error box: the icon answered")
+        checks.equal(deaf, [], "starts whose icon did not answer a click after the error box")
+    finally:
+        broken.unlink(missing_ok=True)
+        if not desk.program_running():
+            store_skin(stored)
+    checks.done()
+
+
+SCENARIOS[error_box_at_start.__name__] = error_box_at_start
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--state", required=True, help="the session directory of harness.py up")

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/win32/dialogs.h"
 #include "win32/message_pump.h"
 
 namespace pinewick::win32 {
@@ -29,10 +32,68 @@ bool ShellKnows(const NOTIFYICONDATAA& data) {
   return Shell_NotifyIconA(NIM_MODIFY, &probe) != FALSE;
 }
 
+// Adds through the message loop, as the program's loop would, and reports whether the shell took it.
+bool AddAndPump(Win32TrayIcon& tray, const std::string& hint, platform::TrayEvents& events) {
+  return tray.Add(hint, &events) && testing::PumpUntil([&] { return tray.Added(); }, 2000);
+}
+
+// Opens the program's own task-modal box and notes, on a thread timer its
+// loop dispatches, whether the shell held the icon while the box was open;
+// `duringBox` runs on the first tick. The box is closed after ten ticks,
+// time enough for the messages queued before it to be handled.
+class BoxWatch {
+ public:
+  explicit BoxWatch(const NOTIFYICONDATAA& icon, std::function<void()> duringBox = {})
+      : icon_(icon), duringBox_(std::move(duringBox)) {}
+
+  void Show() {
+    current_ = this;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &Tick);
+    Win32Dialogs().ShowMessage("Pinewick", "The skin is not a PNG picture.", platform::BoxIcon::kStop);
+    KillTimer(nullptr, timer);
+    current_ = nullptr;
+  }
+
+  int TicksWithBox() const { return ticksWithBox_; }
+  bool ShellHeldIconDuringBox() const { return shellHeld_; }
+
+ private:
+  static HWND ThreadBox() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM result) -> BOOL {
+          char name[16] = {};
+          GetClassNameA(window, name, sizeof name);
+          if (std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
+          *reinterpret_cast<HWND*>(result) = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  }
+
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    BoxWatch* self = current_;
+    const HWND box = ThreadBox();
+    if (self == nullptr || box == nullptr) return;
+    if (self->ticksWithBox_++ == 0 && self->duringBox_) self->duringBox_();
+    if (ShellKnows(self->icon_)) self->shellHeld_ = true;
+    // Again every second, so that a lost click cannot hang the run.
+    if (self->ticksWithBox_ % 50 == 10) PostMessageA(box, WM_COMMAND, IDOK, 0);
+  }
+
+  static inline BoxWatch* current_ = nullptr;
+  NOTIFYICONDATAA icon_;
+  std::function<void()> duringBox_;
+  int ticksWithBox_ = 0;
+  bool shellHeld_ = false;
+};
+
 TEST(TrayIcon, AddShowsTheIconWithItsHintAndRemoveTakesItAway) {
   Win32TrayIcon tray;
   RecordingTray events;
-  ASSERT_TRUE(tray.Add("Pinewick", &events));
+  ASSERT_TRUE(AddAndPump(tray, "Pinewick", events));
   EXPECT_TRUE(tray.Added());
   EXPECT_STREQ(tray.IconData().szTip, "Pinewick");
   EXPECT_EQ(tray.IconData().hWnd, tray.Handle());
@@ -47,8 +108,9 @@ TEST(TrayIcon, AddShowsTheIconWithItsHintAndRemoveTakesItAway) {
 TEST(TrayIcon, AddingAgainChangesTheHintOfTheSameIcon) {
   Win32TrayIcon tray;
   RecordingTray events;
-  ASSERT_TRUE(tray.Add("Pinewick", &events));
+  ASSERT_TRUE(AddAndPump(tray, "Pinewick", events));
   ASSERT_TRUE(tray.Add(std::string(80, 'h'), &events));
+  EXPECT_TRUE(tray.Added()) << "a shown icon takes the hint at once";
   EXPECT_EQ(std::strlen(tray.IconData().szTip), 63u) << "the shell's tooltip limit";
   EXPECT_TRUE(ShellKnows(tray.IconData()));
 }
@@ -84,7 +146,7 @@ TEST(TrayIcon, MouseMessagesBecomeClicks) {
   };
   Win32TrayIcon tray;
   RecordingTray events;
-  ASSERT_TRUE(tray.Add("Pinewick", &events));
+  ASSERT_TRUE(AddAndPump(tray, "Pinewick", events));
   for (const Case& c : cases) {
     events.log.clear();
     for (const UINT mouse : c.mouse) SendMessageA(tray.Handle(), Win32TrayIcon::kCallbackMessage, 1, mouse);
@@ -100,15 +162,70 @@ TEST(TrayIcon, MouseMessagesBecomeClicks) {
 TEST(TrayIcon, ComesBackWhenTheTaskBarIsMadeAgain) {
   Win32TrayIcon tray;
   RecordingTray events;
-  ASSERT_TRUE(tray.Add("Pinewick", &events));
+  ASSERT_TRUE(AddAndPump(tray, "Pinewick", events));
   // A restarted shell has forgotten every icon.
   NOTIFYICONDATAA data = tray.IconData();
   ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &data));
   ASSERT_FALSE(ShellKnows(tray.IconData()));
 
   SendMessageA(tray.Handle(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
-  EXPECT_TRUE(ShellKnows(tray.IconData()));
+  EXPECT_TRUE(testing::PumpUntil([&] { return ShellKnows(tray.IconData()); }));
   EXPECT_TRUE(tray.Added());
+}
+
+// The order of a start whose first steps fail: the icon is asked for, then
+// one or two error boxes open before the program's loop runs. The shell gets
+// the icon only once the last box has closed and the loop runs.
+TEST(TrayIcon, WaitsForTheErrorBoxesOfAStart) {
+  struct Case {
+    const char* what;
+    int boxes;
+  };
+  for (const Case& c : {Case{"no box", 0}, Case{"one box", 1}, Case{"a second box at once", 2}}) {
+    Win32TrayIcon tray;
+    RecordingTray events;
+    ASSERT_TRUE(tray.Add("Pinewick", &events)) << c.what;
+    for (int i = 0; i < c.boxes; ++i) {
+      BoxWatch box(tray.IconData());
+      box.Show();
+      EXPECT_GE(box.TicksWithBox(), 10) << c.what << ": the box closed before the queued add was handled";
+      EXPECT_FALSE(box.ShellHeldIconDuringBox()) << c.what << ", box " << i + 1;
+      EXPECT_FALSE(tray.Added()) << c.what << ", box " << i + 1;
+    }
+    EXPECT_TRUE(testing::PumpUntil([&] { return tray.Added(); }, 2000)) << c.what;
+    EXPECT_TRUE(ShellKnows(tray.IconData())) << c.what;
+  }
+}
+
+TEST(TrayIcon, AnAddAskedForUnderABoxWaitsForIt) {
+  Win32TrayIcon tray;
+  RecordingTray events;
+  BoxWatch box(tray.IconData(), [&] { tray.Add("Pinewick", &events); });
+  box.Show();
+  EXPECT_FALSE(box.ShellHeldIconDuringBox());
+  EXPECT_TRUE(testing::PumpUntil([&] { return tray.Added(); }, 2000));
+}
+
+TEST(TrayIcon, ABoxLaterLeavesAShownIconAlone) {
+  Win32TrayIcon tray;
+  RecordingTray events;
+  ASSERT_TRUE(AddAndPump(tray, "Pinewick", events));
+  BoxWatch box(tray.IconData());
+  box.Show();
+  EXPECT_TRUE(box.ShellHeldIconDuringBox());
+  testing::PumpFor(200);
+  EXPECT_TRUE(tray.Added());
+  EXPECT_TRUE(ShellKnows(tray.IconData()));
+}
+
+TEST(TrayIcon, RemovedBeforeTheLoopRunsNeverReachesTheShell) {
+  Win32TrayIcon tray;
+  RecordingTray events;
+  ASSERT_TRUE(tray.Add("Pinewick", &events));
+  tray.Remove();
+  testing::PumpFor(200);
+  EXPECT_FALSE(tray.Added());
+  EXPECT_FALSE(ShellKnows(tray.IconData()));
 }
 
 TEST(TrayIcon, RefusedAddIsTriedAgainLater) {
@@ -118,7 +235,8 @@ TEST(TrayIcon, RefusedAddIsTriedAgainLater) {
   NOTIFYICONDATAA squatter = tray.IconData();
   squatter.uFlags = 0;
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &squatter));
-  EXPECT_FALSE(tray.Add("Pinewick", &events));
+  EXPECT_TRUE(tray.Add("Pinewick", &events));
+  testing::PumpFor(200);
   EXPECT_FALSE(tray.Added());
 
   ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &squatter));
@@ -133,7 +251,9 @@ TEST(TrayIcon, RemoveEndsTheRetries) {
   NOTIFYICONDATAA squatter = tray.IconData();
   squatter.uFlags = 0;
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &squatter));
-  EXPECT_FALSE(tray.Add("Pinewick", &events));
+  EXPECT_TRUE(tray.Add("Pinewick", &events));
+  testing::PumpFor(200);
+  ASSERT_FALSE(tray.Added());
   tray.Remove();
   ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &squatter));
   testing::PumpFor(Win32TrayIcon::kAddRetryMs + 500);

@@ -53,20 +53,38 @@ bool Win32TrayIcon::Add(const std::string& hint, platform::TrayEvents* events) {
   const std::size_t length = std::min(hint.size(), kTipLimit);
   std::memcpy(data_.szTip, hint.data(), length);
   data_.szTip[length] = '\0';
-  if (TryAdd()) {
-    StopRetrying();
-    return true;
-  }
-  retriesLeft_ = kAddRetries;
-  SetTimer(window_.Get(), kRetryTimer, kAddRetryMs, nullptr);
-  return false;
+  // An icon already there only takes the new hint.
+  if (added_ && Shell_NotifyIconA(NIM_MODIFY, &data_)) return true;
+  added_ = false;
+  QueueAdd();
+  return true;
 }
 
 bool Win32TrayIcon::TryAdd() {
-  // An icon already there only takes the new hint.
-  if (added_ && Shell_NotifyIconA(NIM_MODIFY, &data_)) return true;
   added_ = Shell_NotifyIconA(NIM_ADD, &data_) != FALSE;
   return added_;
+}
+
+void Win32TrayIcon::QueueAdd() {
+  if (addQueued_) return;
+  addQueued_ = PostMessageA(window_.Get(), kAddMessage, 0, 0) != FALSE;
+}
+
+void Win32TrayIcon::AddIfNoBoxIsOpen() {
+  if (!wanted_ || added_) return;
+  // A task-modal box disables this window while it is open; WM_ENABLE
+  // queues the add again once it has closed.
+  if (!IsWindowEnabled(window_.Get())) return;
+  if (TryAdd()) {
+    StopRetrying();
+  } else if (retriesLeft_ <= 0) {
+    StartRetrying();
+  }
+}
+
+void Win32TrayIcon::StartRetrying() {
+  retriesLeft_ = kAddRetries;
+  SetTimer(window_.Get(), kRetryTimer, kAddRetryMs, nullptr);
 }
 
 void Win32TrayIcon::StopRetrying() {
@@ -122,17 +140,27 @@ LRESULT Win32TrayIcon::HandleMessage(HWND window, UINT message, WPARAM wParam, L
     // A new task bar knows no icons: add ours again.
     if (wanted_) {
       added_ = false;
-      if (!TryAdd()) {
-        retriesLeft_ = kAddRetries;
-        SetTimer(window, kRetryTimer, kAddRetryMs, nullptr);
-      }
+      QueueAdd();
     }
     return 0;
   }
   switch (message) {
+    case kAddMessage:
+      addQueued_ = false;
+      AddIfNoBoxIsOpen();
+      return 0;
+    case WM_ENABLE:
+      // A box has closed. Queued rather than added here: a second box may
+      // open straight away, as two failing steps of a start would.
+      if (wParam != FALSE && wanted_ && !added_) QueueAdd();
+      return 0;
     case WM_TIMER:
       if (wParam != kRetryTimer) break;
-      if (!wanted_ || TryAdd() || --retriesLeft_ <= 0) StopRetrying();
+      if (!wanted_ || added_ || !IsWindowEnabled(window)) {
+        StopRetrying();  // the box's WM_ENABLE starts over
+      } else if (TryAdd() || --retriesLeft_ <= 0) {
+        StopRetrying();
+      }
       return 0;
     case WM_CLOSE:
       // Sent to every top-level window of a process asked to end (taskkill);
