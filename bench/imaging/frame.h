@@ -1,8 +1,8 @@
 #pragma once
 
 #include "imaging/surface.h"
-#include "platform/text.h"
-#include "support/raster_text.h"
+#include "imaging/text_rasteriser.h"
+#include "support/text_rasteriser.h"
 
 namespace pinewick::bench {
 
@@ -15,8 +15,8 @@ struct FrameAssets {
 
   Surface skin;
   Surface star;
-  platform::Font font{"DS-Digital", 15, 0, 0x4080FF};
-  RasterTextService text;
+  Font font{"DS-Digital", 15, 0, 0x4080FF};
+  TestTextRasteriser text;
 };
 
 // One redraw: a fresh transparent surface, the skin, the caption with its

@@ -23,7 +23,7 @@ total=$(awk '/bench::ComposeFrame/ { gsub(",", "", $1); print $1; exit }' "$out/
 inclusive() {
   awk -v name="$1" 'index($0, name) { gsub(",", "", $1); print $1; exit }' "$out/annotate" | grep . || echo 0
 }
-text=$(( $(inclusive 'RasterTextService::DrawText') + $(inclusive 'RasterTextService::MeasureText') ))
+text=$(( $(inclusive 'TestTextRasteriser::DrawText') + $(inclusive 'TestTextRasteriser::MeasureText') ))
 
 echo "frames:                          $frames"
 echo "instructions per frame, all:     $(( total / frames ))"

@@ -9,8 +9,8 @@ namespace {
 
 void BM_CaptionSprite(benchmark::State& state) {
   BuildBlurKernel(BlurKernel, 1.0, 255.0, 1.0);
-  RasterTextService text;
-  const platform::Font font{"DS-Digital", 15, 0, 0x4080FF};
+  TestTextRasteriser text;
+  const Font font{"DS-Digital", 15, 0, 0x4080FF};
   const bool shadow = state.range(0) != 0;
   for (auto _ : state) {
     Surface sprite = RenderCaptionSprite(text, kCaption, font, shadow, kBlack);

@@ -73,7 +73,7 @@ void TfrmOrvelCountdownClock::inmSkinsClick(ui::MenuItem& sender) {
 }
 
 void TfrmOrvelCountdownClock::EditCurrentSkin1Click(ui::MenuItem&) {
-  platform::Font font = Font();
+  pinewick::Font font = Font();
   if (!Os().dialogs.PickFont(font)) return;
   // The same range a restore keeps, so the caption looks the same after a restart.
   font.size = std::clamp(font.size, kMinFontSize, kMaxFontSize);

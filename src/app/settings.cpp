@@ -27,7 +27,7 @@ void TfrmOrvelCountdownClock::FormStorage1RestorePlacement() {
   storage.RestoreStep([&] { LoadSkinReportingOnce(storage.ReadString("sSkinName", kDefaultSkin)); });
   storage.RestoreStep([&] { sSoundName = storage.ReadString("sSoundName", kDefaultSound); });
 
-  platform::Font font = Font();
+  pinewick::Font font = Font();
   storage.RestoreStep([&] { font.name = storage.ReadString("FontName", kDefaultFontName); });
   storage.RestoreStep([&] {
     font.size = std::clamp(storage.ReadInteger("FontSize", kDefaultFontSize), kMinFontSize, kMaxFontSize);

@@ -30,7 +30,7 @@ constexpr const char* kDefaultSkin = "snow";
 constexpr const char* kDefaultSound = "JingleBells";
 
 // The designed caption font: 20 pixels high at 96 pixels per inch.
-platform::Font DesignedFont() { return platform::Font{"DS-Digital", 15, 0, 0x4080FF}; }
+pinewick::Font DesignedFont() { return pinewick::Font{"DS-Digital", 15, 0, 0x4080FF}; }
 
 platform::WindowDesc DesignedWindow() {
   platform::WindowDesc desc;

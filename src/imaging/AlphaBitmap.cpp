@@ -209,9 +209,9 @@ bool IsOpaqueAt(const Surface& surface, int x, int y) {
   return surface.PixelAt(x, y)[kAlpha] > 155;
 }
 
-Surface RenderCaptionSprite(platform::TextService& text, std::string_view caption, const platform::Font& font,
+Surface RenderCaptionSprite(TextRasteriser& text, std::string_view caption, const Font& font,
                             bool shadow, Color shadowColor) {
-  const platform::TextExtent extent = text.MeasureText(font, caption);
+  const TextExtent extent = text.MeasureText(font, caption);
   const int width = extent.width + 2;
   const int height = extent.height + 2;
   Surface colour(width, height);

@@ -4,7 +4,7 @@
 
 #include "imaging/color.h"
 #include "imaging/surface.h"
-#include "platform/text.h"
+#include "imaging/text_rasteriser.h"
 
 namespace pinewick {
 
@@ -42,7 +42,7 @@ bool IsOpaqueAt(const Surface& surface, int x, int y);
 // both directions: the text in the font's colour with its anti-aliased edges
 // as partial alpha, optionally over a blurred shadow in `shadowColor`, offset
 // by (2, 2), at 175/255 strength. Blurs with BlurKernel, which must be built.
-Surface RenderCaptionSprite(platform::TextService& text, std::string_view caption, const platform::Font& font,
+Surface RenderCaptionSprite(TextRasteriser& text, std::string_view caption, const Font& font,
                             bool shadow, Color shadowColor);
 
 }  // namespace pinewick

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "platform/win32/win32_platform.h"
+#include "platform/win32/platform.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {

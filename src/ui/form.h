@@ -57,8 +57,8 @@ class Form : public platform::WindowEvents {
   // OnDestroy run. Idempotent; the derived window's destructor must call it.
   void Destroy();
 
-  const platform::Font& Font() const { return font_; }
-  void SetFont(platform::Font font) { font_ = std::move(font); }
+  const pinewick::Font& Font() const { return font_; }
+  void SetFont(pinewick::Font font) { font_ = std::move(font); }
 
   const std::string& Hint() const { return hint_; }
   void SetHint(std::string hint);
@@ -77,7 +77,7 @@ class Form : public platform::WindowEvents {
   void RunHandler(const std::function<void()>& handler);
 
   Application& app_;
-  platform::Font font_;
+  pinewick::Font font_;
   std::string hint_;
   std::vector<Hooks> hooks_;
   PopupMenu* popupMenu_ = nullptr;

@@ -47,7 +47,7 @@ std::vector<std::uint8_t> MakeOpaquePng(int width, int height, Rgba colour) {
 }
 
 AppTest::AppTest() {
-  os.Loop().SetNow({2026, 12, 15, 10, 20, 30, 0});
+  os.Clock().SetNow({2026, 12, 15, 10, 20, 30, 0});
   os.AddSkin("snow", MakeOpaquePng(200, 300, {240, 250, 255, 255}));
   os.AddSkin("white", MakeOpaquePng(120, 160, {255, 255, 255, 255}));
   os.Files().AddFile(os.Files().ExecutableFolder() + "star.png", MakeRgbaPng(20, 20, [](int x, int y) {

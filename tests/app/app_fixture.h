@@ -11,7 +11,7 @@
 
 #include "app/program.h"
 #include "support/pixels.h"
-#include "support/test_platform.h"
+#include "support/platform.h"
 
 namespace pinewick::testing {
 

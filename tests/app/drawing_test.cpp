@@ -82,7 +82,7 @@ class AppDrawing : public AppTest {
   Surface Sprite(const std::string& text, bool shadow) {
     return RenderCaptionSprite(os.Text(), text, W().Font(), shadow, kBlack);
   }
-  static int SpriteHeight(const platform::Font& font) { return RasterTextService::CellHeight(font) + 2; }
+  static int SpriteHeight(const Font& font) { return TestTextRasteriser::CellHeight(font) + 2; }
 
   // Rows from skinHeight down hold the sprite at captionX and nothing else.
   ::testing::AssertionResult CaptionStripIs(const Surface& frame, int skinHeight, const Surface& sprite,
@@ -135,7 +135,7 @@ TEST_P(AppDrawingWorked, PresentsSkinAndCaptionWhereTheLayoutPutsThem) {
   StoreSetting("FontSize", "15");
   StoreStarsOff();
   // The first tick falls on 12 days, 5:07:09 before Christmas.
-  os.Loop().SetNow({2026, 12, 12, 18, 52, 50, 780});
+  os.Clock().SetNow({2026, 12, 12, 18, 52, 50, 780});
   Start();
   Advance(220);
 
@@ -331,7 +331,7 @@ TEST_P(AppDrawingText, CaptionShowsTheCountdown) {
   DateTimeParts start = c.firstTick;
   start.millisecond = 780;
   start.second -= 1;  // every case's tick falls on a whole second past :00
-  os.Loop().SetNow(start);
+  os.Clock().SetNow(start);
   Start();
   Advance(220);
 
@@ -350,16 +350,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tpi) { return std::string(tpi.param.what); });
 
 TEST_F(AppDrawing, PassedDueMomentCountsUpwardWhileShown) {
-  os.Loop().SetNow({2026, 12, 24, 23, 0, 0, 0});
+  os.Clock().SetNow({2026, 12, 24, 23, 0, 0, 0});
   Start();
   EXPECT_EQ(W().sCountdownText, "0 days, 01:00:00");
-  os.Loop().SetNow({2026, 12, 24, 23, 59, 59, 780});
+  os.Clock().SetNow({2026, 12, 24, 23, 59, 59, 780});
   Advance(220);
   EXPECT_EQ(W().sCountdownText, "0 days, 00:00:00");
-  os.Loop().SetNow({2026, 12, 25, 0, 59, 59, 780});
+  os.Clock().SetNow({2026, 12, 25, 0, 59, 59, 780});
   Advance(220);
   EXPECT_EQ(W().sCountdownText, "0 days, 01:00:00");
-  os.Loop().SetNow({2026, 12, 26, 1, 59, 59, 780});
+  os.Clock().SetNow({2026, 12, 26, 1, 59, 59, 780});
   Advance(220);
   EXPECT_EQ(W().sCountdownText, "1 day, 02:00:00");
   EXPECT_EQ(W().dDueDate, EncodeDate(2026, 12, 25));
@@ -398,7 +398,7 @@ TEST_F(AppDrawing, TheSkinKeepsItsPlaceOnScreenWhenTheCaptionChangesWidth) {
   // narrows the whole picture.
   StoreSetting("FontName", ZeroFont(20));
   StoreStarsOff();
-  os.Loop().SetNow({2026, 12, 14, 23, 59, 59, 0});
+  os.Clock().SetNow({2026, 12, 14, 23, 59, 59, 0});
   Start();
   ASSERT_EQ(W().sCountdownText, "10 days, 00:00:01");
   const int skinLeft = SkinScreenLeft(os.Window().LastFrame());
@@ -429,7 +429,7 @@ TEST_F(AppDrawing, TheSkinKeepsItsPlaceOnScreenWhenTheCaptionChangesWidth) {
 // when the position was saved.
 TEST_F(AppDrawing, TheSkinKeepsItsPlaceFromRunToRun) {
   StoreStarsOff();
-  os.Loop().SetNow({2026, 12, 14, 12, 0, 0, 0});
+  os.Clock().SetNow({2026, 12, 14, 12, 0, 0, 0});
   Start();
   os.Dialogs().AcceptFontNext({ZeroFont(24), 15, 0, 0xFFFFFF});
   ChooseFromTrayMenu({"Skins", "Edit skin font..."});
@@ -444,7 +444,7 @@ TEST_F(AppDrawing, TheSkinKeepsItsPlaceFromRunToRun) {
     EXPECT_EQ(SkinScreenLeft(os.Window().LastFrame()), skinLeft) << "restart " << run;
   }
 
-  os.Loop().SetNow({2026, 12, 16, 12, 0, 0, 0});
+  os.Clock().SetNow({2026, 12, 16, 12, 0, 0, 0});
   Restart();
   ASSERT_EQ(W().sCountdownText.substr(0, 7), "8 days,");
   EXPECT_EQ(SkinScreenLeft(os.Window().LastFrame()), skinLeft) << "a day count with a digit less";

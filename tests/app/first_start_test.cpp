@@ -13,7 +13,7 @@ TEST_F(AppTest, FirstStartShowsTheDesignedWidgetAndWritesTheStartupEntry) {
   EXPECT_EQ(os.Window().Bounds().top, 211);
   EXPECT_EQ(W().sSkinName, "snow");
   EXPECT_EQ(W().sSoundName, "JingleBells");
-  EXPECT_EQ(W().Font(), (platform::Font{"DS-Digital", 15, 0, 0xFFFFFF}));
+  EXPECT_EQ(W().Font(), (Font{"DS-Digital", 15, 0, 0xFFFFFF}));
   for (ui::MenuItem* item : {W().chbStartup, W().OnTop1, W().DisplayShadow1, W().EveryHour1, W().ShowRandomStars1,
                              W().Christmas1, W().ShowDays1}) {
     EXPECT_TRUE(item->Checked()) << item->name;

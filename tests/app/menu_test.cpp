@@ -240,7 +240,7 @@ TEST_F(AppMenu, CheckedDueDateItemUnchecksAndStillSetsTheDate) {
   ASSERT_EQ(W().dDueDate, EncodeDate(2026, 12, 25));
   os.Window().SetHint("");
   // Past this year's Christmas the date rolls on to the next.
-  os.Loop().SetNow({2026, 12, 25, 10, 0, 0, 0});
+  os.Clock().SetNow({2026, 12, 25, 10, 0, 0, 0});
 
   // Still counting up from this year's: the checked item names it.
   ChooseFromTrayMenu({"Due Date", "Christmas - December 25 2026"});
@@ -273,7 +273,7 @@ class AppMenuDueYears : public AppMenu, public ::testing::WithParamInterface<Due
 TEST_P(AppMenuDueYears, CaptionsAndHintShowTheTargetedYear) {
   const DueYearCase& c = GetParam();
   Start();
-  os.Loop().SetNow(c.now);
+  os.Clock().SetNow(c.now);
   if (c.choose != nullptr) ChooseFromTrayMenu({"Due Date", c.choose});
   OpenMenu();
   EXPECT_EQ(SubmenuText("Due Date"), c.dueDates);
@@ -322,8 +322,8 @@ TEST_F(AppMenu, ShowHideNeverShowsACheckMark) {
 TEST_F(AppMenu, AcceptedFontShowsAtTheNextTickAndIsStored) {
   Start();
   Advance(220);
-  const platform::Font before = W().Font();
-  const platform::Font chosen{"Big zero=20", 18, platform::kFontBold, 0x00FF00};
+  const Font before = W().Font();
+  const Font chosen{"Big zero=20", 18, kFontBold, 0x00FF00};
   os.Dialogs().AcceptFontNext(chosen);
   const std::int64_t frames = os.Window().FrameCount();
 
@@ -360,7 +360,7 @@ TEST_F(AppMenu, AFontSizeOutsideSixToNinetySixIsBroughtIntoRange) {
 TEST_F(AppMenu, CancelledFontChangesNothing) {
   Start();
   Advance(220);
-  const platform::Font before = W().Font();
+  const Font before = W().Font();
   const Surface previous = os.Window().LastFrame().picture;
   os.Dialogs().CancelFontNext();
 

@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kRootKey = "Software\\Quillmark\\Pinewick";
 
 
-const platform::Font kDesignedFont{"DS-Digital", 15, 0, 0x4080FF};
-const platform::Font kDefaultStoredFont{"DS-Digital", 15, 0, 0xFFFFFF};
+const Font kDesignedFont{"DS-Digital", 15, 0, 0x4080FF};
+const Font kDefaultStoredFont{"DS-Digital", 15, 0, 0xFFFFFF};
 
 class SettingsTest : public AppTest {
  protected:
@@ -162,7 +162,7 @@ TEST_F(SettingsTest, ShowRestoresWhatWasChangedWhileHidden) {
   EXPECT_EQ(W().bmpSkin->Width(), 120);
   EXPECT_EQ(W().bmpSkin->Height(), 160);
   EXPECT_EQ(W().sSoundName, "Carol");
-  EXPECT_EQ(W().Font(), (platform::Font{"Courier zero=11", 12, platform::kFontBold | platform::kFontItalic, 0x0000FF}));
+  EXPECT_EQ(W().Font(), (Font{"Courier zero=11", 12, kFontBold | kFontItalic, 0x0000FF}));
   EXPECT_FALSE(W().DisplayShadow1->Checked());
   EXPECT_TRUE(W().Never1->Checked());
   EXPECT_FALSE(W().EveryHour1->Checked());
@@ -198,7 +198,7 @@ TEST_F(SettingsTest, FontValuesRestoreAsStoredAndBadNumbersFallBackSilently) {
   Store("FontColor", "255");
   Store("FontStyle", "259");  // only the low eight bits are style bits
   Start();
-  EXPECT_EQ(W().Font(), (platform::Font{"Garamond", 15, platform::kFontBold | platform::kFontItalic, 0x0000FF}));
+  EXPECT_EQ(W().Font(), (Font{"Garamond", 15, kFontBold | kFontItalic, 0x0000FF}));
   EXPECT_TRUE(MessageTexts().empty());
 }
 
@@ -626,7 +626,7 @@ TEST_F(SettingsTest, AStoredDueDateIsSelectedWithItsHint) {
 TEST_F(SettingsTest, EveryShowRecomputesTheCheckedDueDate) {
   Start();
   ASSERT_EQ(W().dDueDate, EncodeDate(2026, 12, 25));
-  os.Loop().SetNow({2026, 12, 26, 9, 0, 0, 0});
+  os.Clock().SetNow({2026, 12, 26, 9, 0, 0, 0});
   ToggleFromTray();
   ToggleFromTray();
   EXPECT_EQ(W().dDueDate, EncodeDate(2027, 12, 25));
@@ -642,7 +642,7 @@ TEST_F(SettingsTest, WithNoDueDateCheckedTheDueDateStaysAsItWas) {
   EXPECT_EQ(W().Hint(), "");
 
   // Even once that moment has passed: nothing selects it again.
-  os.Loop().SetNow({2026, 12, 26, 9, 0, 0, 0});
+  os.Clock().SetNow({2026, 12, 26, 9, 0, 0, 0});
   ToggleFromTray();
   EXPECT_EQ(RegistryText("Christmas1_Checked"), "False");
   ToggleFromTray();

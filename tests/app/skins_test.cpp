@@ -276,7 +276,7 @@ TEST_F(AppSkins, NoSkinsAtAllStillCountsDownAfterOneBox) {
 // the clock runs and chimes.
 TEST_F(AppSkins, DamagedDefaultSkinAtCreationStillTicksAndChimes) {
   os.AddSkin("snow", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
-  os.Loop().SetNow({2026, 12, 15, 10, 59, 0, 0});
+  os.Clock().SetNow({2026, 12, 15, 10, 59, 0, 0});
   Start();
 
   ASSERT_EQ(os.Dialogs().Boxes().size(), 1u);

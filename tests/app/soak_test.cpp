@@ -64,11 +64,11 @@ TEST_F(AppSoak, ADayOfRefreshesAndChimesLeavesNothingBehind) {
   int mostDevices = 0;
   int mostTimers = timers;
   int menuOpenings = 0;
-  int lastCheckedHour = os.Loop().NowParts().hour;
+  int lastCheckedHour = os.Clock().NowParts().hour;
   const std::int64_t steps = (kDayMs + kRefreshMs - 1) / kRefreshMs;
   for (std::int64_t step = 0; step < steps; ++step) {
     Advance(kRefreshMs);
-    const DateTimeParts now = os.Loop().NowParts();
+    const DateTimeParts now = os.Clock().NowParts();
     for (const std::string& line : os.Sound().Log()) {
       if (line.rfind("open ", 0) != 0) continue;
       EXPECT_EQ(line, "open " + folder);

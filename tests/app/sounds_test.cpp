@@ -42,12 +42,12 @@ class AppSounds : public AppTest {
   }
 
   void StartAt(int hour, int minute, int second) {
-    os.Loop().SetNow({2026, 12, 15, hour, minute, second, 0});
+    os.Clock().SetNow({2026, 12, 15, hour, minute, second, 0});
     Start();
   }
 
   void SetClock(int hour, int minute, int second, int millisecond = 0) {
-    os.Loop().SetNow({2026, 12, 15, hour, minute, second, millisecond});
+    os.Clock().SetNow({2026, 12, 15, hour, minute, second, millisecond});
   }
 
   void StoreSoundName(const std::string& name) { os.Registry().SetString(kSettingsKey, "sSoundName", name); }
@@ -64,7 +64,7 @@ class AppSounds : public AppTest {
     for (std::int64_t done = 0; done < ms; done += kRefreshMs) {
       const std::size_t before = os.Sound().Log().size();
       Advance(kRefreshMs);
-      const DateTimeParts now = os.Loop().NowParts();
+      const DateTimeParts now = os.Clock().NowParts();
       for (std::size_t i = before; i < os.Sound().Log().size(); ++i) {
         const std::string& line = os.Sound().Log()[i];
         if (FirstWord(line) != "open") continue;

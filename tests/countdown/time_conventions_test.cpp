@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/error.h"
-#include "support/fake_locale.h"
+#include "support/locale.h"
 
 namespace pinewick {
 namespace {
@@ -68,7 +68,7 @@ TEST(ReadTimeConventions, ReadsEachItemAndFallsBackPerItem) {
        With(With(kDistinctItems, LocaleItem::kS1159, ""), LocaleItem::kS2359, ""), {'.', true, true, true, "", ""}},
   };
   for (const Row& r : rows) {
-    FakeLocaleService locale(r.items);
+    TestLocaleService locale(r.items);
     EXPECT_EQ(ReadTimeConventions(&locale), r.expected) << r.what;
   }
 }
@@ -87,7 +87,7 @@ TEST(ReadTimeConventions, NumberItemsDistinguishZeroFromOtherNumbers) {
   };
   for (const Row& r : rows) {
     for (LocaleItem item : {LocaleItem::kITLZero, LocaleItem::kITime, LocaleItem::kITimeMarkPosn}) {
-      FakeLocaleService locale({{item, r.text}});
+      TestLocaleService locale({{item, r.text}});
       const TimeConventions c = ReadTimeConventions(&locale);
       const bool read = item == LocaleItem::kITLZero ? c.leadingZero
                         : item == LocaleItem::kITime ? c.twentyFourHour
@@ -132,7 +132,7 @@ TEST(FormatLongTime, RejectsFieldsOutOfRange) {
 }
 
 TEST(FormatLongTime, FollowsConventionsReadFromTheLocale) {
-  FakeLocaleService locale(With(kDistinctItems, LocaleItem::kITime, "0"));
+  TestLocaleService locale(With(kDistinctItems, LocaleItem::kITime, "0"));
   EXPECT_EQ(FormatLongTime(17, 7, 9, ReadTimeConventions(&locale)), "P 05.07.09");
   locale.Set(LocaleItem::kITimeMarkPosn, "0");
   locale.Set(LocaleItem::kSTime, "h:");

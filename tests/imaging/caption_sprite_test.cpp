@@ -6,12 +6,11 @@
 
 #include "imaging/AlphaBitmap.h"
 #include "imaging/GBlur3.h"
-#include "support/raster_text.h"
+#include "support/text_rasteriser.h"
 
 namespace pinewick {
 namespace {
 
-using platform::Font;
 using Bytes = std::array<std::uint8_t, 4>;
 
 constexpr Color kWidgetOrange = 0x4080FF;
@@ -26,7 +25,7 @@ Bytes At(const Surface& s, int x, int y) {
 }
 
 // Records what is drawn and on what, and draws it with the raster service.
-class SpyText : public platform::TextService {
+class SpyText : public TextRasteriser {
  public:
   struct Call {
     Color color;
@@ -35,7 +34,7 @@ class SpyText : public platform::TextService {
     bool operator==(const Call&) const = default;
   };
 
-  platform::TextExtent MeasureText(const Font& font, std::string_view text) override {
+  TextExtent MeasureText(const Font& font, std::string_view text) override {
     return raster.MeasureText(font, text);
   }
   void PaintText(Surface& surface, const Font& font, Color color, int x, int y, std::string_view text) override {
@@ -43,7 +42,7 @@ class SpyText : public platform::TextService {
     raster.PaintText(surface, font, color, x, y, text);
   }
 
-  RasterTextService raster;
+  TestTextRasteriser raster;
   std::vector<Call> calls;
 };
 
@@ -53,7 +52,7 @@ class CaptionSprite : public ::testing::Test {
 
   // The sprite built step by step from the public operations.
   Surface StepByStep(std::string_view caption, const Font& font, bool shadow, Color shadowColor) {
-    const platform::TextExtent extent = text.MeasureText(font, caption);
+    const TextExtent extent = text.MeasureText(font, caption);
     Surface colour(extent.width + 2, extent.height + 2);
     Surface mask(extent.width + 2, extent.height + 2);
     Surface result(extent.width + 2, extent.height + 2);
@@ -90,12 +89,12 @@ class CaptionSprite : public ::testing::Test {
       for (int y = 0; y < sprite.Height(); ++y)
         for (int x = 0; x < sprite.Width(); ++x)
           map[static_cast<std::size_t>(y * sprite.Width() + x)] += text.Coverage(font, ch, x - pen, y - dy);
-      pen += RasterTextService::Advance(font, ch);
+      pen += TestTextRasteriser::Advance(font, ch);
     }
     return map;
   }
 
-  RasterTextService text;
+  TestTextRasteriser text;
 };
 
 TEST_F(CaptionSprite, IsTwoPixelsLargerThanTheTextBothWays) {
@@ -104,9 +103,9 @@ TEST_F(CaptionSprite, IsTwoPixelsLargerThanTheTextBothWays) {
     Font font;
   };
   for (const Case& c : {Case{kCaption, WidgetFont()}, Case{"", WidgetFont()}, Case{"0", WidgetFont()},
-                        Case{"Wide Bold", WidgetFont(kWidgetOrange, platform::kFontBold | platform::kFontItalic)},
+                        Case{"Wide Bold", WidgetFont(kWidgetOrange, kFontBold | kFontItalic)},
                         Case{"x", Font{"DS-Digital", 30, 0, kWhite}}, Case{"000", Font{"zero=25", 15, 0, kWhite}}}) {
-    const platform::TextExtent extent = text.MeasureText(c.font, c.caption);
+    const TextExtent extent = text.MeasureText(c.font, c.caption);
     for (const bool shadow : {false, true}) {
       const Surface sprite = RenderCaptionSprite(text, c.caption, c.font, shadow, kBlack);
       EXPECT_EQ(sprite.Width(), extent.width + 2) << c.caption;
@@ -124,8 +123,8 @@ TEST_F(CaptionSprite, EqualsTheStepByStepComposition) {
   };
   for (const Case& c : {Case{kCaption, WidgetFont(), false, kBlack}, Case{kCaption, WidgetFont(), true, kBlack},
                         Case{kCaption, WidgetFont(kWhite), true, kBlack},
-                        Case{"Abc 123", WidgetFont(kDarkBlue, platform::kFontItalic), true, 0x336699},
-                        Case{"Bold, under-lined", WidgetFont(0x0000FF, platform::kFontBold | platform::kFontUnderline),
+                        Case{"Abc 123", WidgetFont(kDarkBlue, kFontItalic), true, 0x336699},
+                        Case{"Bold, under-lined", WidgetFont(0x0000FF, kFontBold | kFontUnderline),
                              true, kWhite},
                         Case{"x", Font{"DS-Digital", 9, 0, 0x00FF00}, false, 0x123456}, Case{"", WidgetFont(), true, kBlack}}) {
     EXPECT_EQ(RenderCaptionSprite(text, c.caption, c.font, c.shadow, c.shadowColor),
@@ -151,7 +150,7 @@ TEST_F(CaptionSprite, WithoutShadowHoldsTheFontColourTimesCoverage) {
         const Bytes expected{times(BlueOf(color)), times(GreenOf(color)), times(RedOf(color)),
                              static_cast<std::uint8_t>(alpha)};
         ASSERT_EQ(At(sprite, x, y), expected) << std::hex << color << std::dec << " at " << x << "," << y;
-        if (c == RasterTextService::kSamples) {
+        if (c == TestTextRasteriser::kSamples) {
           ASSERT_EQ(expected, (Bytes{BlueOf(color), GreenOf(color), RedOf(color), 255}));
           ++full;
         } else if (c == 0) {

@@ -1,4 +1,4 @@
-#include "support/raster_text.h"
+#include "support/text_rasteriser.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 namespace pinewick {
 namespace {
 
-using platform::Font;
 
 Font Face(int size = 15, unsigned style = 0, std::string name = "DS-Digital") {
   return Font{std::move(name), size, style, kWhite};
@@ -21,12 +20,12 @@ TEST(RasterText, CellHeightIsThePointSizeAt96PixelsPerInch) {
   };
   for (const Case c : {Case{15, 20}, Case{12, 16}, Case{10, 13}, Case{11, 15}, Case{1, 1}, Case{0, 1}, Case{-8, 1},
                        Case{9999, 667}}) {
-    EXPECT_EQ(RasterTextService::CellHeight(Face(c.points)), c.pixels) << c.points;
+    EXPECT_EQ(TestTextRasteriser::CellHeight(Face(c.points)), c.pixels) << c.points;
   }
 }
 
 TEST(RasterText, MeasuresTheSumOfWholePixelAdvancesAndTheCellHeight) {
-  RasterTextService text;
+  TestTextRasteriser text;
   struct Case {
     std::string text;
     Font font;
@@ -35,10 +34,10 @@ TEST(RasterText, MeasuresTheSumOfWholePixelAdvancesAndTheCellHeight) {
   // At 20 pixels a design unit is 5/6 pixel: five-column glyphs advance 12
   // units (10 px), the space 8 (7 px), ",", ":" and "." 6 (5 px).
   for (const Case& c : {Case{"12 days, 05:07:09", Face(), 149, 20}, Case{"", Face(), 0, 20},
-                        Case{"0", Face(15, platform::kFontBold), 11, 20}, Case{"0", Face(30), 20, 40},
+                        Case{"0", Face(15, kFontBold), 11, 20}, Case{"0", Face(30), 20, 40},
                         Case{"00:1", Face(15, 0, "Test zero=14"), 43, 20}, Case{"0", Face(15, 0, "zero=3"), 3, 20},
                         Case{"i", Face(), 7, 20}}) {
-    const platform::TextExtent extent = text.MeasureText(c.font, c.text);
+    const TextExtent extent = text.MeasureText(c.font, c.text);
     EXPECT_EQ(extent.width, c.width) << c.text << " in " << c.font.name;
     EXPECT_EQ(extent.height, c.height) << c.text;
   }
@@ -46,7 +45,7 @@ TEST(RasterText, MeasuresTheSumOfWholePixelAdvancesAndTheCellHeight) {
 
 // Colour bytes mix background and colour by coverage; alpha bytes stay.
 TEST(RasterText, DrawsAntiAliasedCoverageAndLeavesAlphaAlone) {
-  RasterTextService text;
+  TestTextRasteriser text;
   const Font font = Face();
   const Color background = MakeColor(0x60, 0x40, 0x20), colour = MakeColor(0x80, 0xA0, 0xC0);
   Surface s(30, 22);
@@ -77,8 +76,8 @@ TEST(RasterText, DrawsAntiAliasedCoverageAndLeavesAlphaAlone) {
 }
 
 TEST(RasterText, ClipsToTheSurfaceLikeACropOfTheWholeDrawing) {
-  RasterTextService text;
-  const Font font = Face(15, platform::kFontItalic | platform::kFontUnderline);
+  TestTextRasteriser text;
+  const Font font = Face(15, kFontItalic | kFontUnderline);
   Surface whole(120, 60);
   whole.Fill(kBlack);
   text.PaintText(whole, font, kWhite, 20, 20, "Hi, you!");
@@ -102,14 +101,14 @@ TEST(RasterText, ClipsToTheSurfaceLikeACropOfTheWholeDrawing) {
   EXPECT_EQ(untouched, before);
 }
 
-int TotalCoverage(RasterTextService& text, const Font& font, unsigned char ch, int fromRow, int toRow) {
+int TotalCoverage(TestTextRasteriser& text, const Font& font, unsigned char ch, int fromRow, int toRow) {
   int total = 0;
   for (int y = fromRow; y < toRow; ++y)
     for (int x = 0; x < 40; ++x) total += text.Coverage(font, ch, x, y);
   return total;
 }
 
-long long CoverageCentreX(RasterTextService& text, const Font& font, unsigned char ch, int row) {
+long long CoverageCentreX(TestTextRasteriser& text, const Font& font, unsigned char ch, int row) {
   long long sum = 0, weight = 0;
   for (int x = 0; x < 40; ++x) {
     sum += static_cast<long long>(x) * text.Coverage(font, ch, x, row);
@@ -119,8 +118,8 @@ long long CoverageCentreX(RasterTextService& text, const Font& font, unsigned ch
 }
 
 TEST(RasterText, BoldWidensItalicLeansUnknownCharactersAreBoxes) {
-  RasterTextService text;
-  const Font regular = Face(), bold = Face(15, platform::kFontBold), italic = Face(15, platform::kFontItalic);
+  TestTextRasteriser text;
+  const Font regular = Face(), bold = Face(15, kFontBold), italic = Face(15, kFontItalic);
   EXPECT_GT(TotalCoverage(text, bold, 'H', 0, 20), TotalCoverage(text, regular, 'H', 0, 20) * 5 / 4);
   // Top of the cap height leans right, the baseline stays.
   EXPECT_GT(CoverageCentreX(text, italic, 'H', 3), CoverageCentreX(text, regular, 'H', 3) + 150);
@@ -136,10 +135,10 @@ TEST(RasterText, BoldWidensItalicLeansUnknownCharactersAreBoxes) {
 }
 
 TEST(RasterText, UnderlineAndStrikeOutSpanTheWholeText) {
-  RasterTextService text;
-  for (const unsigned style : {unsigned{platform::kFontUnderline}, unsigned{platform::kFontStrikeOut}}) {
+  TestTextRasteriser text;
+  for (const unsigned style : {unsigned{kFontUnderline}, unsigned{kFontStrikeOut}}) {
     const Font font = Face(15, style);
-    const platform::TextExtent extent = text.MeasureText(font, "a  b");
+    const TextExtent extent = text.MeasureText(font, "a  b");
     Surface plain(extent.width + 4, 20), lined(extent.width + 4, 20);
     plain.Fill(kBlack);
     lined.Fill(kBlack);

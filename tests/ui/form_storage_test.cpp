@@ -13,7 +13,7 @@
 
 #include "base/error.h"
 #include "support/saved_names.h"
-#include "support/test_platform.h"
+#include "support/platform.h"
 #include "ui/application.h"
 #include "ui/form.h"
 #include "ui/menu_item.h"
@@ -155,7 +155,7 @@ class FormStorageTest : public ::testing::Test {
     storage->RestoreStep([&] { values.weather = storage->ReadInteger("SelectedWeather", 0); });
     storage->RestoreStep([&] { values.skin = storage->ReadString("sSkinName", "snow"); });
     storage->RestoreStep([&] { values.sound = storage->ReadString("sSoundName", "JingleBells"); });
-    platform::Font font = form.Font();
+    Font font = form.Font();
     storage->RestoreStep([&] { font.name = storage->ReadString("FontName", "DS-Digital"); });
     storage->RestoreStep([&] { font.size = storage->ReadInteger("FontSize", 15); });
     storage->RestoreStep([&] { font.color = static_cast<Color>(storage->ReadInteger("FontColor", 0xFFFFFF)); });
@@ -186,7 +186,7 @@ TEST_F(FormStorageTest, HideWritesTheThirtyValuesInOrder) {
   values.foundPlace = "Oslo";
   values.weather = -3;
   values.skin = "white";
-  form.SetFont({"Arial", 12, platform::kFontBold | platform::kFontItalic, 0x0000FF});
+  form.SetFont({"Arial", 12, kFontBold | kFontItalic, 0x0000FF});
   form.Hide();
 
   const Written expected = {
@@ -367,7 +367,7 @@ TEST_F(FormStorageTest, FirstRestoreCreatesOnlyTheKeyAndKeepsTheDesign) {
   EXPECT_FALSE(Item("Never1").Checked());
   EXPECT_EQ(values.skin, "snow");
   EXPECT_EQ(values.sound, "JingleBells");
-  EXPECT_EQ(form.Font(), (platform::Font{"DS-Digital", 15, 0, 0xFFFFFF}));
+  EXPECT_EQ(form.Font(), (Font{"DS-Digital", 15, 0, 0xFFFFFF}));
   EXPECT_TRUE(BoxTexts().empty());
 }
 
@@ -376,7 +376,7 @@ TEST_F(FormStorageTest, HideAndShowBringBackWhatWasSaved) {
   Item("Never1").SetChecked(true);
   Item("OnTop1").SetChecked(false);
   values = {"Oslo", 42, "white", "Bells"};
-  form.SetFont({"Arial", 9, platform::kFontUnderline, 0x123456});
+  form.SetFont({"Arial", 9, kFontUnderline, 0x123456});
   form.Hide();
 
   Item("EveryHour1").SetChecked(true);
@@ -392,7 +392,7 @@ TEST_F(FormStorageTest, HideAndShowBringBackWhatWasSaved) {
   EXPECT_EQ(values.weather, 42);
   EXPECT_EQ(values.skin, "white");
   EXPECT_EQ(values.sound, "Bells");
-  EXPECT_EQ(form.Font(), (platform::Font{"Arial", 9, platform::kFontUnderline, 0x123456}));
+  EXPECT_EQ(form.Font(), (Font{"Arial", 9, kFontUnderline, 0x123456}));
   EXPECT_EQ(platform.Window().Bounds(), kDesignedBounds);
   EXPECT_FALSE(storage->Saved()) << "each restore clears the saved mark";
 }

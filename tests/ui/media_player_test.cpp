@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "support/test_platform.h"
+#include "support/platform.h"
 #include "ui/application.h"
 #include "ui/mpvolume.h"
 
@@ -23,7 +23,7 @@ using Log = std::vector<std::string>;
 using testing::kMciDeviceNotReady;
 using testing::kMciFileNotFound;
 using testing::kMciUnsupportedFunction;
-using testing::TestSound;
+using testing::TestSoundDevice;
 
 constexpr std::uint32_t kBellsMs = 5000;
 constexpr std::uint32_t kChimeMs = 2000;
@@ -47,7 +47,7 @@ class MediaPlayerTest : public ::testing::Test {
     chime = os.SoundPath("Chime");
   }
 
-  TestSound& Sound() { return os.Sound(); }
+  TestSoundDevice& Sound() { return os.Sound(); }
   const Log& Commands() { return os.Sound().Log(); }
 
   // Opens `path` and forgets the commands that took.
@@ -87,7 +87,7 @@ TEST_F(MediaPlayerTest, OpenClosesThePreviousDeviceFirst) {
 
 struct OpenFailureCase {
   const char* name;
-  std::function<void(TestSound&, const std::string& path)> script;
+  std::function<void(TestSoundDevice&, const std::string& path)> script;
   const char* text;
 };
 
@@ -113,17 +113,17 @@ TEST_P(MediaPlayerOpenFailureTest, RaisesTheDeviceTextAndStaysClosed) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MediaPlayerOpenFailureTest,
     ::testing::Values(
-        OpenFailureCase{"UnknownFile", [](TestSound&, const std::string&) {},
+        OpenFailureCase{"UnknownFile", [](TestSoundDevice&, const std::string&) {},
                         "The specified file cannot be found. Make sure the path and filename are correct."},
         OpenFailureCase{"TextOfTheCode",
-                        [](TestSound& sound, const std::string& path) {
+                        [](TestSoundDevice& sound, const std::string& path) {
                           sound.AddFile(path, 1000);
                           sound.FailOpen(path, 263);
                           sound.SetErrorText(263, "The specified device is not open or is not recognized by MCI.");
                         },
                         "The specified device is not open or is not recognized by MCI."},
         OpenFailureCase{"CodeWithoutText",
-                        [](TestSound& sound, const std::string& path) {
+                        [](TestSoundDevice& sound, const std::string& path) {
                           sound.AddFile(path, 1000);
                           sound.FailOpen(path, 0xBEEF);
                         },
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct PlayCase {
   const char* name;
   std::uint32_t lengthMs;
-  std::function<void(MediaPlayer&, testing::TestLoop&)> before;
+  std::function<void(MediaPlayer&, testing::TestEventLoop&)> before;
   bool seeks;
   std::uint32_t positionAfterMs;  // 300 ms after Play
 };
@@ -161,10 +161,10 @@ TEST_P(MediaPlayerPlayTest, RewindsOnlyWhenThePositionIsAtTheEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MediaPlayerPlayTest,
     ::testing::Values(
-        PlayCase{"FreshlyOpened", 5000, [](MediaPlayer&, testing::TestLoop&) {}, false, 300},
+        PlayCase{"FreshlyOpened", 5000, [](MediaPlayer&, testing::TestEventLoop&) {}, false, 300},
         PlayCase{"StoppedHalfway",
                  5000,
-                 [](MediaPlayer& p, testing::TestLoop& loop) {
+                 [](MediaPlayer& p, testing::TestEventLoop& loop) {
                    p.Play();
                    loop.Advance(2000);
                    p.Stop();
@@ -172,20 +172,20 @@ INSTANTIATE_TEST_SUITE_P(
                  false, 2300},
         PlayCase{"PlayedToTheEnd",
                  5000,
-                 [](MediaPlayer& p, testing::TestLoop& loop) {
+                 [](MediaPlayer& p, testing::TestEventLoop& loop) {
                    p.Play();
                    loop.Advance(7000);
                  },
                  true, 300},
         PlayCase{"OneMillisecondShortOfTheEnd",
                  5000,
-                 [](MediaPlayer& p, testing::TestLoop& loop) {
+                 [](MediaPlayer& p, testing::TestEventLoop& loop) {
                    p.Play();
                    loop.Advance(4999);
                  },
                  false, 5000},
         // A silent file is always at its end.
-        PlayCase{"EmptyFile", 0, [](MediaPlayer&, testing::TestLoop&) {}, true, 0}),
+        PlayCase{"EmptyFile", 0, [](MediaPlayer&, testing::TestEventLoop&) {}, true, 0}),
     CaseName());
 
 TEST_F(MediaPlayerTest, PlayAndStopWithoutADeviceRaiseAndSendNothing) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "support/test_registry.h"
+#include "support/registry.h"
 
 namespace pinewick::ui {
 namespace {

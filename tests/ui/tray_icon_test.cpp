@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "support/test_platform.h"
+#include "support/platform.h"
 
 namespace pinewick::ui {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/win32/text_service.h"
+#include "platform/win32/text_rasteriser.h"
 
 // Wine's real message box, font dialog and message table. The modal boxes
 // are driven from a thread timer, which their own message loops dispatch.
@@ -19,7 +19,6 @@ namespace pinewick::win32 {
 namespace {
 
 using platform::BoxIcon;
-using platform::Font;
 
 // Test names from the cases' own names.
 struct CaseName {
@@ -205,7 +204,7 @@ struct FontCase {
 class FontDialogTest : public ::testing::TestWithParam<FontCase> {
  protected:
   // The bundled face exists for this process only while a text service lives.
-  GdiTextService text_{PINEWICK_BUNDLED_FONT};
+  Win32TextRasteriser text_{PINEWICK_BUNDLED_FONT};
 };
 
 TEST_P(FontDialogTest, TheDialogStartsFromTheFontAndHandsBackWhatWasChosen) {
@@ -228,10 +227,10 @@ TEST_P(FontDialogTest, TheDialogStartsFromTheFontAndHandsBackWhatWasChosen) {
   EXPECT_EQ(font.color, c.result.color);
 }
 
-constexpr unsigned kBold = platform::kFontBold;
-constexpr unsigned kItalic = platform::kFontItalic;
-constexpr unsigned kUnderline = platform::kFontUnderline;
-constexpr unsigned kStrikeOut = platform::kFontStrikeOut;
+constexpr unsigned kBold = kFontBold;
+constexpr unsigned kItalic = kFontItalic;
+constexpr unsigned kUnderline = kFontUnderline;
+constexpr unsigned kStrikeOut = kFontStrikeOut;
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, FontDialogTest,

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/error_text.h"
-#include "support/test_registry.h"
+#include "support/registry.h"
 #include "ui/registry.h"
 
 namespace pinewick::win32 {

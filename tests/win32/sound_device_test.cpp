@@ -13,7 +13,7 @@
 #include "support/error_text.h"
 #include "support/mp3_frames.h"
 #include "support/read_file.h"
-#include "support/test_platform.h"
+#include "support/platform.h"
 #include "temp_folder.h"
 #include "ui/application.h"
 #include "ui/media_player.h"
@@ -27,7 +27,7 @@ using platform::MciStatusItem;
 const std::string kSounds = WindowsPath(PINEWICK_SOUNDS_DIR);
 const std::string kJingleBells = kSounds + "\\JingleBells.mp3";
 
-std::uint32_t StatusOf(MciSoundDevice& sound, platform::MciDevice device, MciStatusItem item) {
+std::uint32_t StatusOf(Win32SoundDevice& sound, platform::MciDevice device, MciStatusItem item) {
   std::uint32_t value = 0xdeadbeef;
   EXPECT_EQ(sound.Status(device, item, value), 0u);
   return value;
@@ -47,7 +47,7 @@ std::optional<WPARAM> NextNotice(HWND window, int ms) {
 TEST(MciSoundDeviceTest, PlaysAnMp3AndTellsWhereItStands) {
   const double fileMs = testing::ScanMp3(testing::ReadFileBytes(kJingleBells)).Seconds() * 1000.0;
 
-  MciSoundDevice sound;
+  Win32SoundDevice sound;
   platform::MciDevice device = 0;
   ASSERT_EQ(sound.Open(kJingleBells, device), 0u);
   ASSERT_NE(device, 0u);
@@ -85,7 +85,7 @@ TEST(MciSoundDeviceTest, PlaysAnMp3AndTellsWhereItStands) {
 }
 
 TEST(MciSoundDeviceTest, VolumeIsSetAndReportedOrRefused) {
-  MciSoundDevice sound;
+  Win32SoundDevice sound;
   platform::MciDevice device = 0;
   ASSERT_EQ(sound.Open(kJingleBells, device), 0u);
   EXPECT_EQ(sound.SetVolume(device, 700), 0u);
@@ -102,7 +102,7 @@ TEST(MciSoundDeviceTest, VolumeIsSetAndReportedOrRefused) {
 
 // The end of a play is told to the device's own window; a stop cuts it short.
 TEST(MciSoundDeviceTest, PlayNotifiesItsOwnWindow) {
-  MciSoundDevice sound;
+  Win32SoundDevice sound;
   ASSERT_NE(sound.NotifyWindow(), nullptr);
   platform::MciDevice device = 0;
   ASSERT_EQ(sound.Open(kJingleBells, device), 0u);
@@ -116,7 +116,7 @@ TEST(MciSoundDeviceTest, PlayNotifiesItsOwnWindow) {
 TEST(MciSoundDeviceTest, DevicesCloseWithTheObject) {
   platform::MciDevice device = 0;
   {
-    MciSoundDevice sound;
+    Win32SoundDevice sound;
     ASSERT_EQ(sound.Open(kJingleBells, device), 0u);
     ASSERT_EQ(sound.Play(device), 0u);
   }
@@ -145,7 +145,7 @@ TEST(MciSoundDeviceTest, FilesThatCannotPlayFailWithTheSystemsText) {
       {"no device for the extension", folder.Write("Chime.pinewick", garbage), MCIERR_EXTENSION_NOT_FOUND,
        "Cannot determine the device type from the given filename extension."},
   };
-  MciSoundDevice sound;
+  Win32SoundDevice sound;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     platform::MciDevice device = 12345;
@@ -169,7 +169,7 @@ TEST(MciSoundDeviceTest, ErrorTextOnlyForCodesTheSystemKnows) {
       {MCIERR_CUSTOM_DRIVER_BASE + 1, std::nullopt},
       {0xfedcba98, std::nullopt},
   };
-  MciSoundDevice sound;
+  Win32SoundDevice sound;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     EXPECT_EQ(sound.ErrorText(c.error), c.text);
@@ -181,7 +181,7 @@ TEST(MciSoundDeviceTest, ErrorTextOnlyForCodesTheSystemKnows) {
 TEST(MciSoundDeviceTest, MediaPlayerOverTheRealDevice) {
   const double fileMs = testing::ScanMp3(testing::ReadFileBytes(kJingleBells)).Seconds() * 1000.0;
   testing::TestPlatform fakes;
-  MciSoundDevice sound;
+  Win32SoundDevice sound;
   platform::Platform os = fakes.Table();
   platform::Platform table{os.loop,  os.window, os.appWindow, os.tray,   os.menus, os.registry, sound,
                            os.shell, os.files,  os.clock,     os.screen, os.locale, os.text,   os.dialogs,

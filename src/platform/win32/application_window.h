@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/window.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/native_window.h"
 

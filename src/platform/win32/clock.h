@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/clock.h"
 
 namespace pinewick::win32 {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/win32/log_font.h"
-#include "platform/win32/text_service.h"
+#include "platform/win32/text_rasteriser.h"
 
 namespace pinewick::win32 {
 namespace {
@@ -26,7 +26,7 @@ void Win32Dialogs::ShowMessage(const std::string& caption, const std::string& te
   MessageBoxA(nullptr, text.c_str(), caption.c_str(), type);
 }
 
-bool Win32Dialogs::PickFont(platform::Font& font) {
+bool Win32Dialogs::PickFont(Font& font) {
   // The dialog starts on the face the caption is drawn in, so that confirming
   // it unchanged keeps the caption as it looks.
   LOGFONTA logFont = LogFontToDraw(font);

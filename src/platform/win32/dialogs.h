@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/dialogs.h"
 #include "platform/win32/handles.h"
 
 namespace pinewick::win32 {
@@ -14,7 +14,7 @@ class Win32Dialogs : public platform::Dialogs {
   // Task-modal: input to the thread's other windows waits, while their
   // posted messages and timer ticks go on through the box's own loop.
   void ShowMessage(const std::string& caption, const std::string& text, platform::BoxIcon icon) override;
-  bool PickFont(platform::Font& font) override;
+  bool PickFont(Font& font) override;
   // The whole text, line end included; "Unknown error 0x<hex>.\r\n" for a
   // code the message table does not know.
   std::string SystemErrorText(std::uint32_t code) override;

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/platform.h"
+#include "platform/event_loop.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/native_window.h"
 

@@ -8,13 +8,13 @@ int ScreenPixelsPerInch() {
   return ppi > 0 ? ppi : 96;
 }
 
-LOGFONTA LogFontFor(const platform::Font& font, const std::string& face) {
+LOGFONTA LogFontFor(const Font& font, const std::string& face) {
   LOGFONTA logFont{};
   logFont.lfHeight = -MulDiv(font.size, ScreenPixelsPerInch(), 72);
-  logFont.lfWeight = (font.style & platform::kFontBold) != 0 ? FW_BOLD : FW_NORMAL;
-  logFont.lfItalic = (font.style & platform::kFontItalic) != 0;
-  logFont.lfUnderline = (font.style & platform::kFontUnderline) != 0;
-  logFont.lfStrikeOut = (font.style & platform::kFontStrikeOut) != 0;
+  logFont.lfWeight = (font.style & kFontBold) != 0 ? FW_BOLD : FW_NORMAL;
+  logFont.lfItalic = (font.style & kFontItalic) != 0;
+  logFont.lfUnderline = (font.style & kFontUnderline) != 0;
+  logFont.lfStrikeOut = (font.style & kFontStrikeOut) != 0;
   logFont.lfCharSet = DEFAULT_CHARSET;
   logFont.lfOutPrecision = OUT_DEFAULT_PRECIS;
   logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
@@ -26,10 +26,10 @@ LOGFONTA LogFontFor(const platform::Font& font, const std::string& face) {
 
 unsigned StyleOf(const LOGFONTA& logFont) {
   unsigned style = 0;
-  if (logFont.lfWeight >= FW_BOLD) style |= platform::kFontBold;
-  if (logFont.lfItalic) style |= platform::kFontItalic;
-  if (logFont.lfUnderline) style |= platform::kFontUnderline;
-  if (logFont.lfStrikeOut) style |= platform::kFontStrikeOut;
+  if (logFont.lfWeight >= FW_BOLD) style |= kFontBold;
+  if (logFont.lfItalic) style |= kFontItalic;
+  if (logFont.lfUnderline) style |= kFontUnderline;
+  if (logFont.lfStrikeOut) style |= kFontStrikeOut;
   return style;
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/text.h"
+#include "imaging/text_rasteriser.h"
 #include "platform/win32/handles.h"
 
 namespace pinewick::win32 {
@@ -13,7 +13,7 @@ int ScreenPixelsPerInch();
 // A font as GDI describes it: the character height for the size in points
 // at the screen's pixels per inch, weight and effects from the style bits,
 // the default character set, the face name cut to what GDI holds.
-LOGFONTA LogFontFor(const platform::Font& font, const std::string& face);
+LOGFONTA LogFontFor(const Font& font, const std::string& face);
 
 // The style bits a LOGFONT carries; bold from FW_BOLD up.
 unsigned StyleOf(const LOGFONTA& logFont);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/menus.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/native_window.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/registry.h"
 #include "platform/win32/handles.h"
 
 namespace pinewick::win32 {

@@ -32,11 +32,11 @@ platform::MciError Send(platform::MciDevice device, UINT command, DWORD flags, P
 
 }  // namespace
 
-MciSoundDevice::MciSoundDevice() : window_(MakeMessageWindow()) {}
+Win32SoundDevice::Win32SoundDevice() : window_(MakeMessageWindow()) {}
 
-MciSoundDevice::~MciSoundDevice() = default;
+Win32SoundDevice::~Win32SoundDevice() = default;
 
-platform::MciError MciSoundDevice::Open(const std::string& element, platform::MciDevice& device) {
+platform::MciError Win32SoundDevice::Open(const std::string& element, platform::MciDevice& device) {
   MCI_OPEN_PARMSA parms{};
   parms.dwCallback = Callback();
   parms.lpstrElementName = element.c_str();
@@ -47,7 +47,7 @@ platform::MciError MciSoundDevice::Open(const std::string& element, platform::Mc
   return error;
 }
 
-platform::MciError MciSoundDevice::Close(platform::MciDevice device) {
+platform::MciError Win32SoundDevice::Close(platform::MciDevice device) {
   MCI_GENERIC_PARMS parms{};
   parms.dwCallback = Callback();
   const platform::MciError error = Send(device, MCI_CLOSE, MCI_WAIT, parms);
@@ -60,25 +60,25 @@ platform::MciError MciSoundDevice::Close(platform::MciDevice device) {
   return error;
 }
 
-platform::MciError MciSoundDevice::Play(platform::MciDevice device) {
+platform::MciError Win32SoundDevice::Play(platform::MciDevice device) {
   MCI_PLAY_PARMS parms{};
   parms.dwCallback = Callback();
   return Send(device, MCI_PLAY, MCI_NOTIFY, parms);
 }
 
-platform::MciError MciSoundDevice::Stop(platform::MciDevice device) {
+platform::MciError Win32SoundDevice::Stop(platform::MciDevice device) {
   MCI_GENERIC_PARMS parms{};
   parms.dwCallback = Callback();
   return Send(device, MCI_STOP, MCI_WAIT, parms);
 }
 
-platform::MciError MciSoundDevice::SeekToStart(platform::MciDevice device) {
+platform::MciError Win32SoundDevice::SeekToStart(platform::MciDevice device) {
   MCI_SEEK_PARMS parms{};
   parms.dwCallback = Callback();
   return Send(device, MCI_SEEK, MCI_WAIT | MCI_SEEK_TO_START, parms);
 }
 
-platform::MciError MciSoundDevice::Status(platform::MciDevice device, platform::MciStatusItem item,
+platform::MciError Win32SoundDevice::Status(platform::MciDevice device, platform::MciStatusItem item,
                                           std::uint32_t& value) {
   MCI_STATUS_PARMS parms{};
   DWORD flags = MCI_STATUS_ITEM;
@@ -103,14 +103,14 @@ platform::MciError MciSoundDevice::Status(platform::MciDevice device, platform::
   return error;
 }
 
-platform::MciError MciSoundDevice::SetVolume(platform::MciDevice device, std::uint32_t volume) {
+platform::MciError Win32SoundDevice::SetVolume(platform::MciDevice device, std::uint32_t volume) {
   MCI_DGV_SETAUDIO_PARMSA parms{};
   parms.dwItem = MCI_DGV_SETAUDIO_VOLUME;
   parms.dwValue = volume;
   return Send(device, MCI_SETAUDIO, MCI_DGV_SETAUDIO_ITEM | MCI_DGV_SETAUDIO_VALUE, parms);
 }
 
-platform::MciError MciSoundDevice::QueryCapabilities(platform::MciDevice device) {
+platform::MciError Win32SoundDevice::QueryCapabilities(platform::MciDevice device) {
   static constexpr std::array<DWORD, 4> kItems = {MCI_GETDEVCAPS_CAN_PLAY, MCI_GETDEVCAPS_CAN_RECORD,
                                                   MCI_GETDEVCAPS_CAN_EJECT, MCI_GETDEVCAPS_HAS_VIDEO};
   for (const DWORD item : kItems) {
@@ -124,7 +124,7 @@ platform::MciError MciSoundDevice::QueryCapabilities(platform::MciDevice device)
   return 0;
 }
 
-std::optional<std::string> MciSoundDevice::ErrorText(platform::MciError error) {
+std::optional<std::string> Win32SoundDevice::ErrorText(platform::MciError error) {
   std::array<char, kErrorTextSize> text{};
   if (!mciGetErrorStringA(error, text.data(), static_cast<UINT>(text.size())) || text[0] == '\0') {
     return std::nullopt;

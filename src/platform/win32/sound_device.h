@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/sound_device.h"
 #include "platform/win32/handles.h"
 
 namespace pinewick::win32 {
@@ -14,12 +14,12 @@ namespace pinewick::win32 {
 // The multimedia control interface (MCI). Every device this object opened and
 // did not close is closed with it; commands name its own hidden window as
 // their callback, where the end-of-play notices arrive and are ignored.
-class MciSoundDevice final : public platform::SoundDevice {
+class Win32SoundDevice final : public platform::SoundDevice {
  public:
-  MciSoundDevice();
-  MciSoundDevice(const MciSoundDevice&) = delete;
-  MciSoundDevice& operator=(const MciSoundDevice&) = delete;
-  ~MciSoundDevice() override;
+  Win32SoundDevice();
+  Win32SoundDevice(const Win32SoundDevice&) = delete;
+  Win32SoundDevice& operator=(const Win32SoundDevice&) = delete;
+  ~Win32SoundDevice() override;
 
   // No device type: MCI picks the driver by the file's extension.
   platform::MciError Open(const std::string& element, platform::MciDevice& device) override;

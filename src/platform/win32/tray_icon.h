@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/tray_icon.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/native_window.h"
 

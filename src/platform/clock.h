@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+namespace pinewick::platform {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Local wall-clock time as a date-time value (days since 1899-12-30).
+  virtual double Now() = 0;
+  // A value that differs between runs, for seeding.
+  virtual std::uint32_t Seed() = 0;
+};
+
+}  // namespace pinewick::platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pinewick::platform {
+
+struct FileEntry {
+  std::string name;  // with extension, no folder
+  bool directory = false;
+  bool hidden = false;
+  bool system = false;
+};
+
+class Files {
+ public:
+  virtual ~Files() = default;
+  virtual std::string ExecutablePath() = 0;
+  // A file, not a folder, is at `path`.
+  virtual bool Exists(const std::string& path) = 0;
+  // Entries of `folder` whose extension matches `extension` (".png") in any case,
+  // in the file system's order; a missing folder lists nothing.
+  virtual std::vector<FileEntry> List(const std::string& folder, const std::string& extension) = 0;
+  // The whole file; nullopt when it cannot be opened or read.
+  virtual std::optional<std::vector<std::uint8_t>> Read(const std::string& path) = 0;
+};
+
+}  // namespace pinewick::platform

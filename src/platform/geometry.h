@@ -1,0 +1,19 @@
+#pragma once
+
+namespace pinewick::platform {
+
+struct Point {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+}  // namespace pinewick::platform

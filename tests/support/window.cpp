@@ -1,0 +1,122 @@
+#include "support/window.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace pinewick::testing {
+namespace {
+
+// Show commands beyond the four the program names, as the system defines them.
+constexpr int kShowMinimize = 6;
+constexpr int kShowMinNoActive = 7;
+
+}  // namespace
+
+void TestLayeredWindow::Create(const platform::WindowDesc& desc, platform::WindowEvents* events) {
+  desc_ = desc;
+  events_ = events;
+  exists_ = true;
+  ++createCount_;
+  bounds_ = desc.bounds;
+  visible_ = false;
+}
+
+void TestLayeredWindow::Destroy() {
+  exists_ = false;
+  visible_ = false;
+  ++destroyCount_;
+}
+
+std::optional<platform::SystemError> TestLayeredWindow::SetExStyle(std::uint32_t style) {
+  ++setExStyleCount_;
+  if (exStyleFailure_) return platform::SystemError{*exStyleFailure_};
+  exStyle_ = style;
+  return std::nullopt;
+}
+
+void TestLayeredWindow::SetTopmost(bool topmost) {
+  topmost_ = topmost;
+  topmostCalls_.push_back(topmost);
+}
+
+void TestLayeredWindow::SetVisible(bool visible) {
+  visible_ = visible;
+  visibleCalls_.push_back(visible);
+}
+
+void TestLayeredWindow::SetForeground() {
+  ++foregroundCount_;
+  // A window that is gone cannot be activated; the call then does nothing.
+  if (exists_ && events_ != nullptr) events_->WindowActivated();
+}
+
+platform::Placement TestLayeredWindow::GetPlacement() {
+  platform::Placement placement = placement_;
+  switch (state_) {
+    case platform::WindowState::kNormal: placement.showCmd = platform::kShowNormal; break;
+    case platform::WindowState::kMinimized: placement.showCmd = platform::kShowMinimized; break;
+    case platform::WindowState::kMaximized: placement.showCmd = platform::kShowMaximized; break;
+  }
+  placement.normalPosition = bounds_;
+  return placement;
+}
+
+void TestLayeredWindow::SetPlacement(const platform::Placement& placement) {
+  placementCalls_.push_back(placement);
+  placement_ = placement;
+  bounds_ = placement.normalPosition;
+  switch (placement.showCmd) {
+    case platform::kShowHide: visible_ = false; return;
+    case platform::kShowMinimized:
+    case kShowMinimize:
+    case kShowMinNoActive: state_ = platform::WindowState::kMinimized; break;
+    case platform::kShowMaximized: state_ = platform::WindowState::kMaximized; break;
+    default: state_ = platform::WindowState::kNormal; break;
+  }
+  visible_ = true;
+}
+
+void TestLayeredWindow::SetState(platform::WindowState state) {
+  state_ = state;
+  stateCalls_.push_back(state);
+}
+
+std::optional<platform::SystemError> TestLayeredWindow::Present(const Surface& picture, platform::Point topLeft) {
+  if (presentFailure_) {
+    ++failedPresentCount_;
+    return platform::SystemError{*presentFailure_};
+  }
+  frames_.push_back({picture, topLeft});
+  ++frameCount_;
+  if (keepFrames_ != 0 && frames_.size() > keepFrames_) frames_.pop_front();
+  bounds_ = {topLeft.x, topLeft.y, topLeft.x + picture.Width(), topLeft.y + picture.Height()};
+  return std::nullopt;
+}
+
+void TestLayeredWindow::KeepNewestFrames(std::size_t count) {
+  keepFrames_ = count;
+  while (keepFrames_ != 0 && frames_.size() > keepFrames_) frames_.pop_front();
+}
+
+void TestLayeredWindow::DragTo(platform::Point topLeft) {
+  bounds_ = {topLeft.x, topLeft.y, topLeft.x + bounds_.right - bounds_.left, topLeft.y + bounds_.bottom - bounds_.top};
+}
+
+void TestLayeredWindow::MouseMove() { LiveEvents("MouseMove").WindowMouseMoved(); }
+void TestLayeredWindow::Activate() { LiveEvents("Activate").WindowActivated(); }
+void TestLayeredWindow::ContextMenu(platform::Point screen) { LiveEvents("ContextMenu").WindowContextMenu(screen); }
+void TestLayeredWindow::RequestClose() { LiveEvents("RequestClose").WindowCloseRequested(); }
+
+const PresentedFrame& TestLayeredWindow::LastFrame() const {
+  if (frames_.empty()) throw std::logic_error("TestLayeredWindow::LastFrame: nothing has been presented");
+  return frames_.back();
+}
+
+platform::WindowEvents& TestLayeredWindow::LiveEvents(const char* what) const {
+  if (!exists_ || events_ == nullptr) {
+    throw std::logic_error(std::string("TestLayeredWindow::") + what + ": the window does not exist or has no events");
+  }
+  return *events_;
+}
+
+}  // namespace pinewick::testing

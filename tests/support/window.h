@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "imaging/surface.h"
+#include "platform/window.h"
+
+namespace pinewick::testing {
+
+// One successful Present: the picture as handed over and where it went.
+struct PresentedFrame {
+  Surface picture;
+  platform::Point topLeft;
+};
+
+// The widget's layered window, recording every call. Raising an event on a
+// window that was never created (or is destroyed) throws std::logic_error:
+// that is a mistake in the test, not something the program could meet.
+//
+// Placement follows the system: the normal rectangle is the window's bounds,
+// the show command comes from the state (normal 1, minimized 2, maximized 3,
+// whether visible or not), and a window never minimized or maximized has
+// those positions at -1, -1.
+class TestLayeredWindow : public platform::LayeredWindow {
+ public:
+  // --- platform::LayeredWindow
+  void Create(const platform::WindowDesc& desc, platform::WindowEvents* events) override;
+  void Destroy() override;
+  std::uint32_t ExStyle() override { return exStyle_; }
+  std::optional<platform::SystemError> SetExStyle(std::uint32_t style) override;
+  void SetOwnerToDesktop() override { ++ownerToDesktopCount_; }
+  void SetTopmost(bool topmost) override;
+  void SetVisible(bool visible) override;
+  bool Visible() override { return visible_; }
+  // Activates the window as the system does: WindowActivated follows at once.
+  void SetForeground() override;
+  void BeginSystemMove() override { ++systemMoveCount_; }
+  platform::Placement GetPlacement() override;
+  // Takes flags and positions; bounds follow the normal rectangle; the show
+  // command shows, hides, minimizes or maximizes as on the system.
+  void SetPlacement(const platform::Placement& placement) override;
+  void SetState(platform::WindowState state) override;
+  platform::Rect Bounds() override { return bounds_; }
+  void SetHint(const std::string& hint) override { hint_ = hint; }
+  // Keeps a copy of the picture; the window moves to topLeft and takes the
+  // picture's size. With a failure injected nothing changes.
+  std::optional<platform::SystemError> Present(const Surface& picture, platform::Point topLeft) override;
+
+  // --- scripting
+  // Every SetExStyle fails with this code until cleared with nullopt.
+  void FailSetExStyle(std::optional<std::uint32_t> code) { exStyleFailure_ = code; }
+  // Every Present fails with this code until cleared with nullopt.
+  void FailPresent(std::optional<std::uint32_t> code) { presentFailure_ = code; }
+  // Keeps only the newest `count` frames (FrameCount still counts all); 0 keeps all.
+  void KeepNewestFrames(std::size_t count);
+
+  // The window system's messages, delivered to the events given at Create.
+  // The user drags the window: its top-left moves, its size stays.
+  void DragTo(platform::Point topLeft);
+  void MouseMove();
+  void Activate();
+  void ContextMenu(platform::Point screen);
+  void RequestClose();
+
+  // --- inspection
+  int CreateCount() const { return createCount_; }
+  int DestroyCount() const { return destroyCount_; }
+  bool Exists() const { return exists_; }
+  const platform::WindowDesc& Desc() const { return desc_; }
+  platform::WindowEvents* Events() const { return events_; }
+  int SetExStyleCount() const { return setExStyleCount_; }
+  int OwnerToDesktopCount() const { return ownerToDesktopCount_; }
+  bool Topmost() const { return topmost_; }
+  const std::vector<bool>& TopmostCalls() const { return topmostCalls_; }
+  const std::vector<bool>& VisibleCalls() const { return visibleCalls_; }
+  int ForegroundCount() const { return foregroundCount_; }
+  int SystemMoveCount() const { return systemMoveCount_; }
+  const std::vector<platform::Placement>& PlacementCalls() const { return placementCalls_; }
+  platform::WindowState State() const { return state_; }
+  const std::vector<platform::WindowState>& StateCalls() const { return stateCalls_; }
+  const std::string& Hint() const { return hint_; }
+  // Frames kept, oldest first, and all successful presents ever made.
+  const std::deque<PresentedFrame>& Frames() const { return frames_; }
+  std::int64_t FrameCount() const { return frameCount_; }
+  int FailedPresentCount() const { return failedPresentCount_; }
+  // The newest frame; throws std::logic_error when nothing was presented.
+  const PresentedFrame& LastFrame() const;
+
+ private:
+  platform::WindowEvents& LiveEvents(const char* what) const;
+
+  platform::WindowDesc desc_;
+  platform::WindowEvents* events_ = nullptr;
+  bool exists_ = false;
+  int createCount_ = 0;
+  int destroyCount_ = 0;
+  std::uint32_t exStyle_ = 0;
+  std::optional<std::uint32_t> exStyleFailure_;
+  int setExStyleCount_ = 0;
+  int ownerToDesktopCount_ = 0;
+  bool topmost_ = false;
+  std::vector<bool> topmostCalls_;
+  bool visible_ = false;
+  std::vector<bool> visibleCalls_;
+  int foregroundCount_ = 0;
+  int systemMoveCount_ = 0;
+  platform::Placement placement_{0, platform::kShowNormal, {-1, -1}, {-1, -1}, {}};
+  std::vector<platform::Placement> placementCalls_;
+  platform::WindowState state_ = platform::WindowState::kNormal;
+  std::vector<platform::WindowState> stateCalls_;
+  platform::Rect bounds_;
+  std::string hint_;
+  std::deque<PresentedFrame> frames_;
+  std::size_t keepFrames_ = 0;
+  std::int64_t frameCount_ = 0;
+  std::optional<std::uint32_t> presentFailure_;
+  int failedPresentCount_ = 0;
+};
+
+// The application's hidden top-level window.
+class TestApplicationWindow : public platform::ApplicationWindow {
+ public:
+  void Hide() override {
+    hidden_ = true;
+    ++hideCount_;
+  }
+  std::uint32_t ExStyle() override { return exStyle_; }
+  void SetExStyle(std::uint32_t style) override {
+    exStyle_ = style;
+    ++setExStyleCount_;
+  }
+  bool Minimized() override { return minimized_; }
+  // Only counted: the test decides whether the window ends up minimized.
+  void PostMinimize() override { ++postMinimizeCount_; }
+
+  void SetMinimized(bool minimized) { minimized_ = minimized; }
+  bool Hidden() const { return hidden_; }
+  int HideCount() const { return hideCount_; }
+  int SetExStyleCount() const { return setExStyleCount_; }
+  int PostMinimizeCount() const { return postMinimizeCount_; }
+
+ private:
+  bool hidden_ = false;
+  int hideCount_ = 0;
+  std::uint32_t exStyle_ = 0;
+  int setExStyleCount_ = 0;
+  bool minimized_ = false;
+  int postMinimizeCount_ = 0;
+};
+
+}  // namespace pinewick::testing
