@@ -161,8 +161,7 @@ void TfrmOrvelCountdownClock::BuildMenu() {
 }
 
 void TfrmOrvelCountdownClock::FormCreate() {
-  const std::uint32_t style = Window().ExStyle() | platform::kExStyleLayered;
-  if (const auto failure = Window().SetExStyle(style)) App().ShowSystemError(failure->code);
+  if (const auto failure = Window().MakeLayered()) App().ShowFailure(*failure);
   BuildBlurKernel(BlurKernel, kBlurRadius, kBlurMaximum, kBlurGranularity);
   dDueDate = RollForward(kChristmasDay, Os().clock.Now());
   sFoundPlace.clear();
@@ -196,7 +195,7 @@ void TfrmOrvelCountdownClock::FormShow() {
 void TfrmOrvelCountdownClock::FormActivate() {
   platform::ApplicationWindow& appWindow = Os().appWindow;
   appWindow.Hide();
-  appWindow.SetExStyle(appWindow.ExStyle() | platform::kExStyleToolWindow);
+  appWindow.LeaveTaskBar();
 }
 
 void TfrmOrvelCountdownClock::FormHide() { FormStorage1.Save(); }

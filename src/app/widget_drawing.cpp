@@ -44,7 +44,7 @@ void TfrmOrvelCountdownClock::OnDrawWidget() {
       bool& flag;
       ~Reset() { flag = false; }
     } reset{presentationFailureOpen_};
-    App().ShowSystemError(failure->code);
+    App().ShowFailure(*failure);
   }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "imaging/text_rasteriser.h"
@@ -16,8 +15,6 @@ class Dialogs {
   virtual void ShowMessage(const std::string& caption, const std::string& text, BoxIcon icon) = 0;
   // Modal font chooser with colour, underline and strike-out; false when cancelled.
   virtual bool PickFont(Font& font) = 0;
-  // The system message table's text for an error code.
-  virtual std::string SystemErrorText(std::uint32_t code) = 0;
 };
 
 }  // namespace pinewick::platform

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 #include "imaging/surface.h"
@@ -10,18 +8,11 @@
 
 namespace pinewick::platform {
 
-// Show commands and placement as the window system keeps them.
-inline constexpr int kShowHide = 0;
-inline constexpr int kShowNormal = 1;
-inline constexpr int kShowMinimized = 2;
-inline constexpr int kShowMaximized = 3;
-
+// Where the window stands, screen coordinates.
 struct Placement {
-  std::uint32_t flags = 0;
-  int showCmd = kShowHide;
-  Point minPosition;
-  Point maxPosition;
-  Rect normalPosition;
+  Point minPosition{-1, -1};  // the minimized window's place; -1, -1 while the system has none
+  Point maxPosition{-1, -1};  // the maximized window's place; likewise
+  Rect normalPosition;        // the bounds when neither minimized nor maximized
   friend bool operator==(const Placement&, const Placement&) = default;
 };
 
@@ -55,9 +46,8 @@ class LayeredWindow {
   virtual void Create(const WindowDesc& desc, WindowEvents* events) = 0;
   virtual void Destroy() = 0;
 
-  // The extended style bits; setting reports failure as the system does.
-  virtual std::uint32_t ExStyle() = 0;
-  virtual std::optional<SystemError> SetExStyle(std::uint32_t style) = 0;
+  // Per-pixel transparency from here on, as Present needs it.
+  virtual Outcome MakeLayered() = 0;
   virtual void SetOwnerToDesktop() = 0;
   virtual void SetTopmost(bool topmost) = 0;
   virtual void SetVisible(bool visible) = 0;
@@ -66,12 +56,15 @@ class LayeredWindow {
   // Lets the system move the window with the mouse while the left button is down.
   virtual void BeginSystemMove() = 0;
   virtual Placement GetPlacement() = 0;
+  // Moves the window; whether it is shown, and in which state, stays as it is.
   virtual void SetPlacement(const Placement& placement) = 0;
+  // A hidden window reports, and takes, the state it will show in.
+  virtual WindowState State() = 0;
   virtual void SetState(WindowState state) = 0;
   virtual Rect Bounds() = 0;  // screen coordinates
   virtual void SetHint(const std::string& hint) = 0;
   // The whole picture of the window, premultiplied; also sets its size.
-  virtual std::optional<SystemError> Present(const Surface& picture, Point topLeft) = 0;
+  virtual Outcome Present(const Surface& picture, Point topLeft) = 0;
 };
 
 // The application's own hidden top-level window (the task-bar button's owner).
@@ -79,13 +72,10 @@ class ApplicationWindow {
  public:
   virtual ~ApplicationWindow() = default;
   virtual void Hide() = 0;
-  virtual std::uint32_t ExStyle() = 0;
-  virtual void SetExStyle(std::uint32_t style) = 0;
+  // Takes the program's button off the task bar and out of the window switcher.
+  virtual void LeaveTaskBar() = 0;
+  // The user minimized the program from the task bar.
   virtual bool Minimized() = 0;
-  virtual void PostMinimize() = 0;
 };
-
-inline constexpr std::uint32_t kExStyleToolWindow = 0x00000080;
-inline constexpr std::uint32_t kExStyleLayered = 0x00080000;
 
 }  // namespace pinewick::platform

@@ -44,9 +44,7 @@ void Application::ShowMessage(const std::string& text) {
   platform_.dialogs.ShowMessage(title_, text, platform::BoxIcon::kNone);
 }
 
-std::string Application::SystemErrorMessage(std::uint32_t code) {
-  return TrimSystemMessage(platform_.dialogs.SystemErrorText(code));
-}
+void Application::ShowFailure(const platform::Failure& failure) { ShowMessage(TrimSystemMessage(failure.text)); }
 
 void Application::ShowException(const std::exception& error) {
   platform_.dialogs.ShowMessage(title_, AsSentences(WithFullStop(error.what())), platform::BoxIcon::kStop);

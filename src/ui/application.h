@@ -34,8 +34,8 @@ class Application {
   // The program's message box: modal, captioned with the title, one "OK".
   void ShowMessage(const std::string& text);
   // The system's text for an error code, as the message box shows it.
-  std::string SystemErrorMessage(std::uint32_t code);
-  void ShowSystemError(std::uint32_t code) { ShowMessage(SystemErrorMessage(code)); }
+  // The system's text for a failed call, trimmed, in the plain box.
+  void ShowFailure(const platform::Failure& failure);
 
   // The standard error box: stop icon, the error's text.
   void ShowException(const std::exception& error);

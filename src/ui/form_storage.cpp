@@ -15,6 +15,17 @@ namespace {
 constexpr std::int32_t kFormVersion = 0;
 constexpr std::string_view kCheckedProperty = "Checked";
 
+// "ShowCmd" as the settings have always held it: the numbers the Windows of
+// the day gave these states. Only written; a restore always shows normal.
+std::int32_t StoredShowCommand(platform::WindowState state) {
+  switch (state) {
+    case platform::WindowState::kMinimized: return 2;
+    case platform::WindowState::kMaximized: return 3;
+    case platform::WindowState::kNormal: break;
+  }
+  return 1;
+}
+
 std::string Join(const std::array<int, 4>& numbers) {
   return std::to_string(numbers[0]) + "," + std::to_string(numbers[1]) + "," + std::to_string(numbers[2]) + "," +
          std::to_string(numbers[3]);
@@ -230,10 +241,7 @@ std::optional<std::string> FormStorage::ReadPositionText(const std::string& name
 void FormStorage::RestorePlacement() {
   platform::LayeredWindow& window = form_.Window();
   platform::Placement placement = window.GetPlacement();
-  // Applying the placement must move a hidden window without showing it.
-  if (!window.Visible()) placement.showCmd = platform::kShowHide;
-  const auto flags = static_cast<std::int32_t>(placement.flags);
-  placement.flags = static_cast<std::uint32_t>(ReadOr<std::int32_t>(flags, [&] { return ReadInteger("Flags", flags); }));
+  storedFlags_ = ReadOr<std::int32_t>(storedFlags_, [&] { return ReadInteger("Flags", storedFlags_); });
 
   const platform::Rect bounds = window.Bounds();
   const int width = bounds.right - bounds.left;
@@ -308,12 +316,11 @@ void FormStorage::SaveAll(bool visibleMark) {
 }
 
 void FormStorage::SavePlacement() {
-  platform::Placement placement = form_.Window().GetPlacement();
-  if (app_.MainForm() == &form_ && app_.Platform().appWindow.Minimized()) {
-    placement.showCmd = platform::kShowMinimized;
-  }
-  WriteInteger("Flags", static_cast<std::int32_t>(placement.flags));
-  WriteInteger("ShowCmd", placement.showCmd);
+  platform::LayeredWindow& window = form_.Window();
+  const platform::Placement placement = window.GetPlacement();
+  const bool minimized = app_.MainForm() == &form_ && app_.Platform().appWindow.Minimized();
+  WriteInteger("Flags", storedFlags_);
+  WriteInteger("ShowCmd", StoredShowCommand(minimized ? platform::WindowState::kMinimized : window.State()));
   WriteInteger("PixelsPerInch", app_.Platform().screen.PixelsPerInch());
 
   const std::string suffix = ResolutionSuffix();

@@ -92,6 +92,9 @@ class FormStorage {
   RegistryKey* openRoot_ = nullptr;  // the key of the running restore or save
   std::vector<std::string>* problems_ = nullptr;  // notes of the running restore
   std::optional<platform::Rect> appliedNormalRect_;
+  // "Flags" means nothing to a widget that is never maximized; kept as
+  // stored, 0 for new settings.
+  std::int32_t storedFlags_ = 0;
   bool restored_ = false;
   bool saved_ = false;
 };

@@ -292,7 +292,7 @@ TEST_F(AppDrawing, PresentationFailureOpensOneBoxWhileRedrawsGoOn) {
     Advance(220);
     framesInside = os.Window().FrameCount();
   });
-  os.Window().FailPresent(5);
+  os.Window().FailPresent(platform::Failure{5, "Access is denied.\r\n"});
   Advance(220);
 
   ASSERT_EQ(os.Dialogs().Boxes().size(), 1u);
@@ -305,7 +305,7 @@ TEST_F(AppDrawing, PresentationFailureOpensOneBoxWhileRedrawsGoOn) {
   EXPECT_EQ(framesInside, frames + 1);
 
   // Once the box is closed a new failure is reported again.
-  os.Window().FailPresent(87);
+  os.Window().FailPresent(platform::Failure{87, "The parameter is incorrect.\r\n"});
   Advance(220);
   ASSERT_EQ(os.Dialogs().Boxes().size(), 2u);
   EXPECT_EQ(os.Dialogs().Boxes()[1].text, "The parameter is incorrect");

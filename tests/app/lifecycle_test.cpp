@@ -35,7 +35,7 @@ TEST_F(LifecycleTest, StartHidesTheApplicationWindowAndShowsTheWidgetOnTop) {
   EXPECT_EQ(os.Window().Desc().caption, "Pinewick");
   EXPECT_EQ(os.Window().Desc().minWidth, 32);
   EXPECT_EQ(os.Window().Desc().minHeight, 32);
-  EXPECT_NE(os.Window().ExStyle() & platform::kExStyleLayered, 0u);
+  EXPECT_TRUE(os.Window().Layered());
   EXPECT_EQ(os.Window().VisibleCalls(), std::vector<bool>{true});
   EXPECT_EQ(os.Window().OwnerToDesktopCount(), 1);
   EXPECT_EQ(os.Window().TopmostCalls(), std::vector<bool>{true});
@@ -43,20 +43,18 @@ TEST_F(LifecycleTest, StartHidesTheApplicationWindowAndShowsTheWidgetOnTop) {
   EXPECT_TRUE(MessageTexts().empty());
 }
 
-TEST_F(LifecycleTest, ActivationHidesTheApplicationWindowAndMakesItAToolWindow) {
-  const std::uint32_t appWindowStyle = 0x00040000;  // a style the application window already has
-  os.AppWindow().SetExStyle(appWindowStyle);
+TEST_F(LifecycleTest, ActivationHidesTheApplicationWindowAndTakesItOffTheTaskBar) {
+  ASSERT_TRUE(os.AppWindow().OnTaskBar());
   Start();
   // Hidden at start and again at the activation that the show's foreground request brings.
   EXPECT_EQ(os.AppWindow().HideCount(), 2);
-  EXPECT_EQ(os.AppWindow().ExStyle(), appWindowStyle | platform::kExStyleToolWindow);
+  EXPECT_FALSE(os.AppWindow().OnTaskBar());
 
   const int hidesBefore = os.AppWindow().HideCount();
-  const int stylesBefore = os.AppWindow().SetExStyleCount();
+  const int leavesBefore = os.AppWindow().LeaveTaskBarCount();
   os.Window().Activate();
   EXPECT_EQ(os.AppWindow().HideCount(), hidesBefore + 1);
-  EXPECT_EQ(os.AppWindow().SetExStyleCount(), stylesBefore + 1);
-  EXPECT_EQ(os.AppWindow().ExStyle(), appWindowStyle | platform::kExStyleToolWindow);
+  EXPECT_EQ(os.AppWindow().LeaveTaskBarCount(), leavesBefore + 1);
 }
 
 TEST_F(LifecycleTest, MouseMovementStartsTheSystemMove) {
@@ -70,9 +68,7 @@ TEST_F(LifecycleTest, MouseMovementStartsTheSystemMove) {
 }
 
 TEST_F(LifecycleTest, AFailingLayeredStyleIsReportedAndCreationGoesOn) {
-  constexpr std::uint32_t kCode = 1234;
-  os.Dialogs().SetSystemErrorText(kCode, "The window cannot be layered. . .\r\n \t");
-  os.Window().FailSetExStyle(kCode);
+  os.Window().FailMakeLayered(platform::Failure{1234, "The window cannot be layered. . .\r\n \t"});
   Start();
 
   ASSERT_EQ(os.Dialogs().Boxes().size(), 1u);

@@ -302,9 +302,8 @@ TEST_P(PlacementRestoreTest, OnlyTheStoredTopLeftCornerCounts) {
   }
   const platform::Point at = *GetParam().expectedTopLeft;
   ASSERT_EQ(calls.size(), 1u);
-  // The designed size, whatever right and bottom were stored; applied hidden.
+  // The designed size, whatever right and bottom were stored.
   EXPECT_EQ(calls[0].normalPosition, (platform::Rect{at.x, at.y, at.x + 396, at.y + 353}));
-  EXPECT_EQ(calls[0].showCmd, platform::kShowHide);
   EXPECT_EQ(os.Window().LastFrame().topLeft, at);
   EXPECT_TRUE(os.Window().Visible());
 }
@@ -374,7 +373,6 @@ TEST_P(ShowCmdRestoreTest, EveryStoredCommandGivesANormalWindowAndIsSavedSo) {
   Start();
   EXPECT_EQ(os.Window().State(), platform::WindowState::kNormal);
   for (const platform::WindowState state : os.Window().StateCalls()) EXPECT_EQ(state, platform::WindowState::kNormal);
-  EXPECT_EQ(os.AppWindow().PostMinimizeCount(), 0);
   ToggleFromTray();
   EXPECT_EQ(RegistryText("ShowCmd"), "1");
 }

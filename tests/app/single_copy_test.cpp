@@ -139,7 +139,7 @@ TEST_P(NothingToBringTest, ALaterStartChangesNothing) {
   std::vector<bool> visibleCalls;
   if (GetParam() == Moment::kDuringCreation) {
     // A box while the window is being made: its nested loop hears the start.
-    os.Window().FailSetExStyle(1234);
+    os.Window().FailMakeLayered(platform::Failure{1234, "The window cannot be layered.\r\n"});
     os.Dialogs().WhileOpen([&] {
       foregrounds = os.Window().ForegroundCount();
       visibleCalls = os.Window().VisibleCalls();

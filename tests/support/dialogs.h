@@ -24,23 +24,17 @@ struct ShownMessageBox {
 // dialog answers at once from its script and runs no hook.
 class TestDialogs : public platform::Dialogs {
  public:
-  TestDialogs();
-
   // --- platform::Dialogs
   void ShowMessage(const std::string& caption, const std::string& text, platform::BoxIcon icon) override;
   // Records the font handed in; the next scripted answer decides, and
   // without one the dialog is cancelled.
   bool PickFont(Font& font) override;
-  // The texts end in ".\r\n" as the system's do; unknown codes read
-  // "Unknown error 0x<hex>.\r\n".
-  std::string SystemErrorText(std::uint32_t code) override;
 
   // --- scripting
   // Runs inside every message box, nested ones included (see Depth()).
   void WhileOpen(std::function<void()> hook) { whileOpen_ = std::move(hook); }
   void AcceptFontNext(Font font) { fontAnswers_.push_back(std::move(font)); }
   void CancelFontNext() { fontAnswers_.push_back(std::nullopt); }
-  void SetSystemErrorText(std::uint32_t code, std::string text) { systemTexts_[code] = std::move(text); }
 
   // --- inspection
   const std::vector<ShownMessageBox>& Boxes() const { return boxes_; }
@@ -57,7 +51,6 @@ class TestDialogs : public platform::Dialogs {
   int maxDepth_ = 0;
   std::deque<std::optional<Font>> fontAnswers_;
   std::vector<Font> fontDialogs_;
-  std::map<std::uint32_t, std::string> systemTexts_;
 };
 
 }  // namespace pinewick::testing

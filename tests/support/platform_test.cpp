@@ -157,8 +157,9 @@ TEST(TestLayeredWindow, KeepsEachPresentedPictureAndTakesItsPlaceAndSize) {
   EXPECT_EQ(window.Bounds(), (platform::Rect{10, 20, 13, 22}));
   EXPECT_EQ(window.GetPlacement().normalPosition, window.Bounds());
 
-  window.FailPresent(1400);
-  EXPECT_EQ(window.Present(Surface(50, 50), {0, 0}), platform::SystemError{1400});
+  const platform::Failure failure{1400, "Invalid window handle.\r\n"};
+  window.FailPresent(failure);
+  EXPECT_EQ(window.Present(Surface(50, 50), {0, 0}), failure);
   EXPECT_EQ(window.Bounds(), (platform::Rect{10, 20, 13, 22}));
   EXPECT_EQ(window.FailedPresentCount(), 1);
   window.FailPresent(std::nullopt);
@@ -170,9 +171,8 @@ TEST(TestLayeredWindow, KeepsEachPresentedPictureAndTakesItsPlaceAndSize) {
   EXPECT_EQ(window.Frames()[0].picture.Width(), 5);
   EXPECT_EQ(window.LastFrame().topLeft, (platform::Point{6, 0}));
 
-  // A placement moves the window; hiding it that way leaves it hidden.
+  // A placement moves the window and leaves it hidden.
   platform::Placement placement = window.GetPlacement();
-  placement.showCmd = platform::kShowHide;
   placement.normalPosition = {100, 200, 105, 205};
   window.SetPlacement(placement);
   EXPECT_EQ(window.Bounds(), placement.normalPosition);

@@ -4,13 +4,6 @@
 #include <string>
 
 namespace pinewick::testing {
-namespace {
-
-// Show commands beyond the four the program names, as the system defines them.
-constexpr int kShowMinimize = 6;
-constexpr int kShowMinNoActive = 7;
-
-}  // namespace
 
 void TestLayeredWindow::Create(const platform::WindowDesc& desc, platform::WindowEvents* events) {
   desc_ = desc;
@@ -27,10 +20,10 @@ void TestLayeredWindow::Destroy() {
   ++destroyCount_;
 }
 
-std::optional<platform::SystemError> TestLayeredWindow::SetExStyle(std::uint32_t style) {
-  ++setExStyleCount_;
-  if (exStyleFailure_) return platform::SystemError{*exStyleFailure_};
-  exStyle_ = style;
+platform::Outcome TestLayeredWindow::MakeLayered() {
+  ++makeLayeredCount_;
+  if (layeredFailure_) return layeredFailure_;
+  layered_ = true;
   return std::nullopt;
 }
 
@@ -52,11 +45,6 @@ void TestLayeredWindow::SetForeground() {
 
 platform::Placement TestLayeredWindow::GetPlacement() {
   platform::Placement placement = placement_;
-  switch (state_) {
-    case platform::WindowState::kNormal: placement.showCmd = platform::kShowNormal; break;
-    case platform::WindowState::kMinimized: placement.showCmd = platform::kShowMinimized; break;
-    case platform::WindowState::kMaximized: placement.showCmd = platform::kShowMaximized; break;
-  }
   placement.normalPosition = bounds_;
   return placement;
 }
@@ -65,15 +53,6 @@ void TestLayeredWindow::SetPlacement(const platform::Placement& placement) {
   placementCalls_.push_back(placement);
   placement_ = placement;
   bounds_ = placement.normalPosition;
-  switch (placement.showCmd) {
-    case platform::kShowHide: visible_ = false; return;
-    case platform::kShowMinimized:
-    case kShowMinimize:
-    case kShowMinNoActive: state_ = platform::WindowState::kMinimized; break;
-    case platform::kShowMaximized: state_ = platform::WindowState::kMaximized; break;
-    default: state_ = platform::WindowState::kNormal; break;
-  }
-  visible_ = true;
 }
 
 void TestLayeredWindow::SetState(platform::WindowState state) {
@@ -81,10 +60,10 @@ void TestLayeredWindow::SetState(platform::WindowState state) {
   stateCalls_.push_back(state);
 }
 
-std::optional<platform::SystemError> TestLayeredWindow::Present(const Surface& picture, platform::Point topLeft) {
+platform::Outcome TestLayeredWindow::Present(const Surface& picture, platform::Point topLeft) {
   if (presentFailure_) {
     ++failedPresentCount_;
-    return platform::SystemError{*presentFailure_};
+    return presentFailure_;
   }
   frames_.push_back({picture, topLeft});
   ++frameCount_;

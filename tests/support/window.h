@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <deque>
-#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -22,16 +22,13 @@ struct PresentedFrame {
 // that is a mistake in the test, not something the program could meet.
 //
 // Placement follows the system: the normal rectangle is the window's bounds,
-// the show command comes from the state (normal 1, minimized 2, maximized 3,
-// whether visible or not), and a window never minimized or maximized has
-// those positions at -1, -1.
+// and a window never minimized or maximized has those positions at -1, -1.
 class TestLayeredWindow : public platform::LayeredWindow {
  public:
   // --- platform::LayeredWindow
   void Create(const platform::WindowDesc& desc, platform::WindowEvents* events) override;
   void Destroy() override;
-  std::uint32_t ExStyle() override { return exStyle_; }
-  std::optional<platform::SystemError> SetExStyle(std::uint32_t style) override;
+  platform::Outcome MakeLayered() override;
   void SetOwnerToDesktop() override { ++ownerToDesktopCount_; }
   void SetTopmost(bool topmost) override;
   void SetVisible(bool visible) override;
@@ -40,21 +37,21 @@ class TestLayeredWindow : public platform::LayeredWindow {
   void SetForeground() override;
   void BeginSystemMove() override { ++systemMoveCount_; }
   platform::Placement GetPlacement() override;
-  // Takes flags and positions; bounds follow the normal rectangle; the show
-  // command shows, hides, minimizes or maximizes as on the system.
+  // Takes the positions; bounds follow the normal rectangle.
   void SetPlacement(const platform::Placement& placement) override;
+  platform::WindowState State() override { return state_; }
   void SetState(platform::WindowState state) override;
   platform::Rect Bounds() override { return bounds_; }
   void SetHint(const std::string& hint) override { hint_ = hint; }
   // Keeps a copy of the picture; the window moves to topLeft and takes the
   // picture's size. With a failure injected nothing changes.
-  std::optional<platform::SystemError> Present(const Surface& picture, platform::Point topLeft) override;
+  platform::Outcome Present(const Surface& picture, platform::Point topLeft) override;
 
   // --- scripting
-  // Every SetExStyle fails with this code until cleared with nullopt.
-  void FailSetExStyle(std::optional<std::uint32_t> code) { exStyleFailure_ = code; }
-  // Every Present fails with this code until cleared with nullopt.
-  void FailPresent(std::optional<std::uint32_t> code) { presentFailure_ = code; }
+  // Every MakeLayered fails so until cleared with nullopt.
+  void FailMakeLayered(platform::Outcome failure) { layeredFailure_ = std::move(failure); }
+  // Every Present fails so until cleared with nullopt.
+  void FailPresent(platform::Outcome failure) { presentFailure_ = std::move(failure); }
   // Keeps only the newest `count` frames (FrameCount still counts all); 0 keeps all.
   void KeepNewestFrames(std::size_t count);
 
@@ -72,7 +69,8 @@ class TestLayeredWindow : public platform::LayeredWindow {
   bool Exists() const { return exists_; }
   const platform::WindowDesc& Desc() const { return desc_; }
   platform::WindowEvents* Events() const { return events_; }
-  int SetExStyleCount() const { return setExStyleCount_; }
+  bool Layered() const { return layered_; }
+  int MakeLayeredCount() const { return makeLayeredCount_; }
   int OwnerToDesktopCount() const { return ownerToDesktopCount_; }
   bool Topmost() const { return topmost_; }
   const std::vector<bool>& TopmostCalls() const { return topmostCalls_; }
@@ -98,9 +96,9 @@ class TestLayeredWindow : public platform::LayeredWindow {
   bool exists_ = false;
   int createCount_ = 0;
   int destroyCount_ = 0;
-  std::uint32_t exStyle_ = 0;
-  std::optional<std::uint32_t> exStyleFailure_;
-  int setExStyleCount_ = 0;
+  bool layered_ = false;
+  platform::Outcome layeredFailure_;
+  int makeLayeredCount_ = 0;
   int ownerToDesktopCount_ = 0;
   bool topmost_ = false;
   std::vector<bool> topmostCalls_;
@@ -108,7 +106,7 @@ class TestLayeredWindow : public platform::LayeredWindow {
   std::vector<bool> visibleCalls_;
   int foregroundCount_ = 0;
   int systemMoveCount_ = 0;
-  platform::Placement placement_{0, platform::kShowNormal, {-1, -1}, {-1, -1}, {}};
+  platform::Placement placement_;
   std::vector<platform::Placement> placementCalls_;
   platform::WindowState state_ = platform::WindowState::kNormal;
   std::vector<platform::WindowState> stateCalls_;
@@ -117,7 +115,7 @@ class TestLayeredWindow : public platform::LayeredWindow {
   std::deque<PresentedFrame> frames_;
   std::size_t keepFrames_ = 0;
   std::int64_t frameCount_ = 0;
-  std::optional<std::uint32_t> presentFailure_;
+  platform::Outcome presentFailure_;
   int failedPresentCount_ = 0;
 };
 
@@ -128,28 +126,20 @@ class TestApplicationWindow : public platform::ApplicationWindow {
     hidden_ = true;
     ++hideCount_;
   }
-  std::uint32_t ExStyle() override { return exStyle_; }
-  void SetExStyle(std::uint32_t style) override {
-    exStyle_ = style;
-    ++setExStyleCount_;
-  }
+  void LeaveTaskBar() override { ++leaveTaskBarCount_; }
   bool Minimized() override { return minimized_; }
-  // Only counted: the test decides whether the window ends up minimized.
-  void PostMinimize() override { ++postMinimizeCount_; }
 
   void SetMinimized(bool minimized) { minimized_ = minimized; }
   bool Hidden() const { return hidden_; }
   int HideCount() const { return hideCount_; }
-  int SetExStyleCount() const { return setExStyleCount_; }
-  int PostMinimizeCount() const { return postMinimizeCount_; }
+  bool OnTaskBar() const { return leaveTaskBarCount_ == 0; }
+  int LeaveTaskBarCount() const { return leaveTaskBarCount_; }
 
  private:
   bool hidden_ = false;
   int hideCount_ = 0;
-  std::uint32_t exStyle_ = 0;
-  int setExStyleCount_ = 0;
+  int leaveTaskBarCount_ = 0;
   bool minimized_ = false;
-  int postMinimizeCount_ = 0;
 };
 
 }  // namespace pinewick::testing

@@ -24,18 +24,18 @@ TEST(ApplicationWindow, IsAHiddenTopLevelWindowWithTheTitle) {
   EXPECT_FALSE(IsWindowVisible(app.Handle()));
 }
 
-TEST(ApplicationWindow, TakesTheToolWindowStyle) {
+// A tool window has no task-bar button; the styles it had stay.
+TEST(ApplicationWindow, LeavesTheTaskBarAsAToolWindow) {
   Win32ApplicationWindow app;
-  ASSERT_EQ(app.ExStyle() & platform::kExStyleToolWindow, 0u);
-  app.SetExStyle(app.ExStyle() | platform::kExStyleToolWindow);
-  EXPECT_EQ(app.ExStyle() & platform::kExStyleToolWindow, platform::kExStyleToolWindow);
-  EXPECT_EQ(static_cast<std::uint32_t>(GetWindowLongA(app.Handle(), GWL_EXSTYLE)), app.ExStyle());
+  const auto before = static_cast<DWORD>(GetWindowLongA(app.Handle(), GWL_EXSTYLE));
+  ASSERT_EQ(before & WS_EX_TOOLWINDOW, 0u);
+  app.LeaveTaskBar();
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(app.Handle(), GWL_EXSTYLE)), before | WS_EX_TOOLWINDOW);
 }
 
-TEST(ApplicationWindow, MinimizesWhenThePostedCommandArrives) {
+TEST(ApplicationWindow, ReportsAMinimizeFromTheTaskBar) {
   Win32ApplicationWindow app;
-  app.PostMinimize();
-  EXPECT_FALSE(app.Minimized()) << "posted, not done at once";
+  PostMessageA(app.Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
   EXPECT_TRUE(testing::PumpUntil([&] { return app.Minimized(); }));
 }
 

@@ -248,28 +248,5 @@ INSTANTIATE_TEST_SUITE_P(
                  {kDesignedFace, 15, kUnderline, 0x4080FF}}),
     CaseName());
 
-// ---------------------------------------------------------------- system error text
-
-struct ErrorTextCase {
-  std::uint32_t code;
-  const char* text;
-};
-
-// Wine's message table words these its own way ("File not found." where
-// Windows says "The system cannot find the file specified."); the texts
-// here are what the system under test gives, line end included.
-TEST(SystemErrorText, ComesFromTheSystemMessageTable) {
-  const ErrorTextCase cases[] = {
-      {0, "Success.\r\n"},
-      {2, "File not found.\r\n"},
-      {5, "Access denied.\r\n"},
-      {87, "Invalid parameter.\r\n"},
-      {1400, "Invalid window handle.\r\n"},
-      {0x12345678, "Unknown error 0x12345678.\r\n"},
-  };
-  Win32Dialogs dialogs;
-  for (const ErrorTextCase& c : cases) EXPECT_EQ(dialogs.SystemErrorText(c.code), c.text) << c.code;
-}
-
 }  // namespace
 }  // namespace pinewick::win32

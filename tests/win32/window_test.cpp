@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win32/application_window.h"
+#include "platform/win32/failure.h"
 #include "platform/win32/gdi_objects.h"
 #include "win32/message_pump.h"
 
@@ -15,7 +16,6 @@ namespace pinewick::win32 {
 namespace {
 
 using platform::Rect;
-using platform::SystemError;
 
 class RecordingEvents : public platform::WindowEvents {
  public:
@@ -35,7 +35,7 @@ class LayeredWindowTest : public ::testing::Test {
  protected:
   LayeredWindowTest() : window(app.Handle()) { window.Create(Designed(), &events); }
 
-  void MakeLayered() { ASSERT_EQ(window.SetExStyle(window.ExStyle() | platform::kExStyleLayered), std::nullopt); }
+  void MakeLayered() { ASSERT_EQ(window.MakeLayered(), std::nullopt); }
 
   Win32ApplicationWindow app;
   RecordingEvents events;
@@ -64,12 +64,12 @@ TEST_F(LayeredWindowTest, IsMadeHiddenBorderlessAndOwnedAtItsBounds) {
   EXPECT_EQ(limits.ptMinTrackSize.y, 32);
 }
 
-TEST_F(LayeredWindowTest, TakesTheLayeredStyleEvenFromAZeroStyle) {
-  ASSERT_EQ(window.SetExStyle(0), std::nullopt);
-  ASSERT_EQ(window.ExStyle(), 0u);
+TEST_F(LayeredWindowTest, BecomesLayeredEvenFromAZeroStyle) {
+  SetWindowLongA(window.Handle(), GWL_EXSTYLE, 0);
+  ASSERT_EQ(GetWindowLongA(window.Handle(), GWL_EXSTYLE), 0);
   // SetWindowLongA now answers 0, the previous style, as it would a failure.
-  EXPECT_EQ(window.SetExStyle(platform::kExStyleLayered), std::nullopt);
-  EXPECT_EQ(window.ExStyle() & platform::kExStyleLayered, platform::kExStyleLayered);
+  EXPECT_EQ(window.MakeLayered(), std::nullopt);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(window.Handle(), GWL_EXSTYLE)), static_cast<DWORD>(WS_EX_LAYERED));
 }
 
 TEST(LayeredWindowFailure, ReportsTheSystemsCode) {
@@ -81,18 +81,20 @@ TEST(LayeredWindowFailure, ReportsTheSystemsCode) {
 
   struct Case {
     const char* what;
-    std::optional<SystemError> failure;
-    std::optional<SystemError> expected;
+    platform::Outcome failure;
+    DWORD expected;
   };
   const Case cases[] = {
-      {"style of a window never made", never.SetExStyle(platform::kExStyleLayered),
-       SystemError{ERROR_INVALID_WINDOW_HANDLE}},
-      {"present to a window never made", never.Present(picture, {0, 0}), SystemError{ERROR_INVALID_WINDOW_HANDLE}},
-      {"present to a window not layered", notLayered.Present(picture, {0, 0}), SystemError{ERROR_INVALID_PARAMETER}},
+      {"layering a window never made", never.MakeLayered(), ERROR_INVALID_WINDOW_HANDLE},
+      {"present to a window never made", never.Present(picture, {0, 0}), ERROR_INVALID_WINDOW_HANDLE},
+      {"present to a window not layered", notLayered.Present(picture, {0, 0}), ERROR_INVALID_PARAMETER},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(c.failure.has_value()) << c.what;
-    EXPECT_EQ(c.failure->code, c.expected->code) << c.what;
+    EXPECT_EQ(c.failure->code, c.expected) << c.what;
+    // The system's own words for it, as the user is shown them.
+    EXPECT_EQ(c.failure->text, SystemFailure(c.expected).text) << c.what;
+    EXPECT_FALSE(c.failure->text.empty()) << c.what;
   }
   EXPECT_EQ(notLayered.Bounds(), Designed().bounds) << "a failed present leaves the window as it was";
 }
@@ -116,37 +118,41 @@ TEST_F(LayeredWindowTest, OwnerBecomesTheDesktop) {
 
 TEST_F(LayeredWindowTest, PlacementRoundTripMovesAHiddenWindowWithoutShowingIt) {
   platform::Placement placement = window.GetPlacement();
-  EXPECT_EQ(placement.showCmd, platform::kShowNormal);
+  EXPECT_EQ(window.State(), platform::WindowState::kNormal);
   EXPECT_EQ(placement.normalPosition, Designed().bounds);
 
-  placement.showCmd = platform::kShowHide;
   placement.normalPosition = {40, 60, 140, 110};
   window.SetPlacement(placement);
   EXPECT_FALSE(window.Visible());
+  EXPECT_FALSE(IsWindowVisible(window.Handle()));
   EXPECT_EQ(window.Bounds(), (Rect{40, 60, 140, 110}));
-  const platform::Placement back = window.GetPlacement();
-  EXPECT_EQ(back.normalPosition, placement.normalPosition);
-  EXPECT_EQ(back.flags, placement.flags);
+  EXPECT_EQ(window.GetPlacement().normalPosition, placement.normalPosition);
 
   window.SetVisible(true);
   EXPECT_TRUE(window.Visible());
-  EXPECT_EQ(window.GetPlacement().showCmd, platform::kShowNormal);
+  EXPECT_EQ(window.State(), platform::WindowState::kNormal);
+  // A shown window stays shown, and in its state.
+  placement.normalPosition = {50, 70, 150, 120};
+  window.SetPlacement(placement);
+  EXPECT_TRUE(window.Visible());
+  EXPECT_EQ(window.State(), platform::WindowState::kNormal);
+  EXPECT_EQ(window.Bounds(), (Rect{50, 70, 150, 120}));
   window.SetVisible(false);
   EXPECT_FALSE(window.Visible());
-  EXPECT_EQ(window.Bounds(), (Rect{40, 60, 140, 110}));
+  EXPECT_EQ(window.Bounds(), (Rect{50, 70, 150, 120}));
 }
 
 TEST_F(LayeredWindowTest, StateAskedWhileHiddenComesWithTheShow) {
   window.SetState(platform::WindowState::kMaximized);
   EXPECT_FALSE(window.Visible());
-  EXPECT_EQ(window.GetPlacement().showCmd, platform::kShowMaximized);
+  EXPECT_EQ(window.State(), platform::WindowState::kMaximized);
 
   window.SetVisible(true);
   EXPECT_TRUE(IsZoomed(window.Handle()));
   window.SetState(platform::WindowState::kNormal);
   EXPECT_FALSE(IsZoomed(window.Handle()));
   EXPECT_FALSE(IsIconic(window.Handle()));
-  EXPECT_EQ(window.GetPlacement().showCmd, platform::kShowNormal);
+  EXPECT_EQ(window.State(), platform::WindowState::kNormal);
 }
 
 TEST_F(LayeredWindowTest, ForegroundActivatesTheWindow) {

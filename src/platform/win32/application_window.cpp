@@ -23,17 +23,13 @@ Win32ApplicationWindow::~Win32ApplicationWindow() { DestroyNativeWindow(window_)
 
 void Win32ApplicationWindow::Hide() { ShowWindow(window_.Get(), SW_HIDE); }
 
-std::uint32_t Win32ApplicationWindow::ExStyle() {
-  return static_cast<std::uint32_t>(GetWindowLongA(window_.Get(), GWL_EXSTYLE));
-}
-
-void Win32ApplicationWindow::SetExStyle(std::uint32_t style) {
-  SetWindowLongA(window_.Get(), GWL_EXSTYLE, static_cast<LONG>(style));
+void Win32ApplicationWindow::LeaveTaskBar() {
+  // A tool window gets no task-bar button and no place in Alt+Tab.
+  const LONG style = GetWindowLongA(window_.Get(), GWL_EXSTYLE);
+  SetWindowLongA(window_.Get(), GWL_EXSTYLE, style | WS_EX_TOOLWINDOW);
 }
 
 bool Win32ApplicationWindow::Minimized() { return IsIconic(window_.Get()) != FALSE; }
-
-void Win32ApplicationWindow::PostMinimize() { PostMessageA(window_.Get(), WM_SYSCOMMAND, SC_MINIMIZE, 0); }
 
 LRESULT Win32ApplicationWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

@@ -20,10 +20,8 @@ class Win32ApplicationWindow final : public platform::ApplicationWindow, private
   Win32ApplicationWindow& operator=(const Win32ApplicationWindow&) = delete;
 
   void Hide() override;
-  std::uint32_t ExStyle() override;
-  void SetExStyle(std::uint32_t style) override;
+  void LeaveTaskBar() override;
   bool Minimized() override;
-  void PostMinimize() override;
 
   HWND Handle() const { return window_.Get(); }
 

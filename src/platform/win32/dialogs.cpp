@@ -2,21 +2,10 @@
 
 #include <commdlg.h>
 
-#include <cstdio>
-#include <memory>
-
 #include "platform/win32/log_font.h"
 #include "platform/win32/text_rasteriser.h"
 
 namespace pinewick::win32 {
-namespace {
-
-struct LocalFreeDeleter {
-  void operator()(char* text) const { LocalFree(text); }
-};
-
-}  // namespace
-
 void Win32Dialogs::ShowMessage(const std::string& caption, const std::string& text, platform::BoxIcon icon) {
   // With no owner the box centres on the screen; task-modal then disables the
   // thread's top-level windows, so no second command starts under the box.
@@ -44,19 +33,6 @@ bool Win32Dialogs::PickFont(Font& font) {
   font.style = StyleOf(logFont);
   font.color = static_cast<Color>(request.rgbColors & 0xFFFFFF);
   return true;
-}
-
-std::string Win32Dialogs::SystemErrorText(std::uint32_t code) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, code, 0,
-      reinterpret_cast<char*>(&text), 0, nullptr);
-  const std::unique_ptr<char, LocalFreeDeleter> owner(text);
-  // The ui cuts the text to its length; a longer one must not fail here.
-  if (length > 0 && text != nullptr) return std::string(text, length);
-  char unknown[48];
-  std::snprintf(unknown, sizeof unknown, "Unknown error 0x%X.\r\n", static_cast<unsigned>(code));
-  return unknown;
 }
 
 }  // namespace pinewick::win32

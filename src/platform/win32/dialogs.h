@@ -15,9 +15,6 @@ class Win32Dialogs : public platform::Dialogs {
   // posted messages and timer ticks go on through the box's own loop.
   void ShowMessage(const std::string& caption, const std::string& text, platform::BoxIcon icon) override;
   bool PickFont(Font& font) override;
-  // The whole text, line end included; "Unknown error 0x<hex>.\r\n" for a
-  // code the message table does not know.
-  std::string SystemErrorText(std::uint32_t code) override;
 };
 
 }  // namespace pinewick::win32

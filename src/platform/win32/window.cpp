@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/win32/failure.h"
+
 namespace pinewick::win32 {
 
 namespace {
@@ -68,16 +70,12 @@ void Win32LayeredWindow::Destroy() {
   DestroyNativeWindow(window_);
 }
 
-std::uint32_t Win32LayeredWindow::ExStyle() {
-  return static_cast<std::uint32_t>(GetWindowLongA(window_.Get(), GWL_EXSTYLE));
-}
-
-std::optional<platform::SystemError> Win32LayeredWindow::SetExStyle(std::uint32_t style) {
+platform::Outcome Win32LayeredWindow::MakeLayered() {
+  const LONG style = GetWindowLongA(window_.Get(), GWL_EXSTYLE);
   // 0 is also the answer when the previous style was 0; only the error code tells.
   SetLastError(0);
-  if (SetWindowLongA(window_.Get(), GWL_EXSTYLE, static_cast<LONG>(style)) == 0) {
-    const DWORD code = GetLastError();
-    if (code != 0) return platform::SystemError{code};
+  if (SetWindowLongA(window_.Get(), GWL_EXSTYLE, style | WS_EX_LAYERED) == 0 && GetLastError() != 0) {
+    return SystemFailure(GetLastError());
   }
   return std::nullopt;
 }
@@ -116,26 +114,28 @@ platform::Placement Win32LayeredWindow::GetPlacement() {
   WINDOWPLACEMENT native{};
   native.length = sizeof(native);
   if (!GetWindowPlacement(window_.Get(), &native)) return {};
-  platform::Placement placement;
-  placement.flags = native.flags;
-  placement.showCmd = static_cast<int>(native.showCmd);
-  placement.minPosition = PointOf(native.ptMinPosition);
-  placement.maxPosition = PointOf(native.ptMaxPosition);
-  placement.normalPosition = RectOf(native.rcNormalPosition);
-  if (pendingState_ && !Visible()) placement.showCmd = ShowCommandOf(*pendingState_);
-  return placement;
+  return {PointOf(native.ptMinPosition), PointOf(native.ptMaxPosition), RectOf(native.rcNormalPosition)};
 }
 
 void Win32LayeredWindow::SetPlacement(const platform::Placement& placement) {
   WINDOWPLACEMENT native{};
   native.length = sizeof(native);
-  native.flags = placement.flags;
-  native.showCmd = static_cast<UINT>(placement.showCmd);
+  if (!GetWindowPlacement(window_.Get(), &native)) return;
+  // The system's own show command for the state the window is in; a hidden
+  // window must stay hidden.
+  if (!Visible()) native.showCmd = SW_HIDE;
+  native.flags = 0;
   native.ptMinPosition = PointOf(placement.minPosition);
   native.ptMaxPosition = PointOf(placement.maxPosition);
   native.rcNormalPosition = RectOf(placement.normalPosition);
-  if (placement.showCmd != SW_HIDE) pendingState_.reset();
   SetWindowPlacement(window_.Get(), &native);
+}
+
+platform::WindowState Win32LayeredWindow::State() {
+  if (pendingState_ && !Visible()) return *pendingState_;
+  if (IsIconic(window_.Get())) return platform::WindowState::kMinimized;
+  if (IsZoomed(window_.Get())) return platform::WindowState::kMaximized;
+  return platform::WindowState::kNormal;
 }
 
 void Win32LayeredWindow::SetState(platform::WindowState state) {
@@ -183,10 +183,10 @@ void Win32LayeredWindow::SetHint(const std::string& hint) {
   SendMessageA(tooltip_.Get(), TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-std::optional<platform::SystemError> Win32LayeredWindow::Present(const Surface& picture, platform::Point topLeft) {
+platform::Outcome Win32LayeredWindow::Present(const Surface& picture, platform::Point topLeft) {
   // Systems differ in which check fails first for a window that is not there.
-  if (!window_) return platform::SystemError{ERROR_INVALID_WINDOW_HANDLE};
-  const auto failed = [] { return platform::SystemError{LastErrorOr(ERROR_INVALID_PARAMETER)}; };
+  if (!window_) return SystemFailure(ERROR_INVALID_WINDOW_HANDLE);
+  const auto failed = [] { return LastFailure(ERROR_INVALID_PARAMETER); };
   WindowDc screen(nullptr);
   if (!screen) return failed();
   MemoryDc memory(CreateCompatibleDC(screen.Get()));

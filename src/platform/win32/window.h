@@ -22,8 +22,7 @@ class Win32LayeredWindow final : public platform::LayeredWindow, private Message
 
   void Create(const platform::WindowDesc& desc, platform::WindowEvents* events) override;
   void Destroy() override;
-  std::uint32_t ExStyle() override;
-  std::optional<platform::SystemError> SetExStyle(std::uint32_t style) override;
+  platform::Outcome MakeLayered() override;
   void SetOwnerToDesktop() override;
   void SetTopmost(bool topmost) override;
   void SetVisible(bool visible) override;
@@ -32,10 +31,11 @@ class Win32LayeredWindow final : public platform::LayeredWindow, private Message
   void BeginSystemMove() override;
   platform::Placement GetPlacement() override;
   void SetPlacement(const platform::Placement& placement) override;
+  platform::WindowState State() override;
   void SetState(platform::WindowState state) override;
   platform::Rect Bounds() override;
   void SetHint(const std::string& hint) override;
-  std::optional<platform::SystemError> Present(const Surface& picture, platform::Point topLeft) override;
+  platform::Outcome Present(const Surface& picture, platform::Point topLeft) override;
 
   HWND Handle() const { return window_.Get(); }
   HWND Tooltip() const { return tooltip_.Get(); }
