@@ -32,7 +32,8 @@ class TfrmOrvelCountdownClock : public ui::Form {
  public:
   explicit TfrmOrvelCountdownClock(ui::Application& app);
   // The same window with another context menu. A menu that lacks an item the
-  // window refers to, or has two for one, raises pinewick::Error here.
+  // window refers to, has two for one, or names one otherwise raises
+  // pinewick::Error here, before any item exists.
   TfrmOrvelCountdownClock(ui::Application& app, const std::vector<MenuNode>& menu);
   ~TfrmOrvelCountdownClock() override;
 
