@@ -25,7 +25,7 @@ std::vector<std::string> ListNames(platform::Files& files, const std::string& fo
 
 void TfrmOrvelCountdownClock::PopupMenu1Popup() {
   UpdateDueDateCaptions();
-  if (ui::MenuItem* skins = PopupMenu1.Items().FindByCaption("Skins")) skins->Clear();
+  Skins1->Clear();
   for (const std::string& name : ListNames(Os().files, ProgramFolder() + "skins", ".png")) AddSkinMenuItem(name);
   Skins1->Add(std::make_unique<ui::MenuItem>("", "-"));
   ui::MenuItem& font = Skins1->Add(std::make_unique<ui::MenuItem>("MenuItem", "Edit skin font..."));

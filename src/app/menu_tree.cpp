@@ -1,42 +1,110 @@
 #include "app/menu_tree.h"
 
+#include <array>
+#include <functional>
+#include <string>
+
+#include "app/uFrmOrvelCountdownClock.h"
+#include "base/error.h"
+
 namespace pinewick {
+
+const char* MenuItemName(MenuItemId id) {
+  switch (id) {
+    case MenuItemId::kNone:
+    case MenuItemId::kCount:
+      return "";
+    case MenuItemId::kAbout1:
+      return "About1";
+    case MenuItemId::kEllaFriend1:
+      return "ellaFriend1";
+    case MenuItemId::kDownload1:
+      return "Download1";
+    case MenuItemId::kShowHide1:
+      return "ShowHide1";
+    case MenuItemId::kDueDate1:
+      return "DueDate1";
+    case MenuItemId::kChristmasDecember2420071:
+      return "ChristmasDecember2420071";
+    case MenuItemId::kChristmas1:
+      return "Christmas1";
+    case MenuItemId::kNewYear1:
+      return "NewYear1";
+    case MenuItemId::kChristmasJanuary71:
+      return "ChristmasJanuary71";
+    case MenuItemId::kSkins1:
+      return "Skins1";
+    case MenuItemId::kSounds1:
+      return "Sounds1";
+    case MenuItemId::kEveryHour1:
+      return "EveryHour1";
+    case MenuItemId::kEveryHalfHour1:
+      return "EveryHalfHour1";
+    case MenuItemId::kNever1:
+      return "Never1";
+    case MenuItemId::kSettings1:
+      return "Settings1";
+    case MenuItemId::kChbStartup:
+      return "chbStartup";
+    case MenuItemId::kOnTop1:
+      return "OnTop1";
+    case MenuItemId::kDisplayShadow1:
+      return "DisplayShadow1";
+    case MenuItemId::kShowDays1:
+      return "ShowDays1";
+    case MenuItemId::kShowRandomStars1:
+      return "ShowRandomStars1";
+    case MenuItemId::kExit1:
+      return "Exit1";
+  }
+  return "";
+}
 
 namespace {
 
-MenuNode Command(std::string name, std::string caption, MenuCommand command) {
+using W = TfrmOrvelCountdownClock;
+using Id = MenuItemId;
+
+// An item the window refers to: its name comes from its identity.
+MenuNode Command(Id id, std::string caption, MenuHandler onClick) {
+  MenuNode node;
+  node.id = id;
+  node.name = MenuItemName(id);
+  node.caption = std::move(caption);
+  node.onClick = onClick;
+  return node;
+}
+
+// An item the window never refers to; the name still keeps the designed one.
+MenuNode Command(std::string name, std::string caption, MenuHandler onClick) {
   MenuNode node;
   node.name = std::move(name);
   node.caption = std::move(caption);
-  node.command = command;
+  node.onClick = onClick;
   return node;
 }
 
 MenuNode Separator(std::string name, int group = 0) {
-  MenuNode node;
-  node.name = std::move(name);
-  node.caption = "-";
+  MenuNode node = Command(std::move(name), "-", nullptr);
   node.group = group;
   return node;
 }
 
-MenuNode Submenu(std::string name, std::string caption, std::vector<MenuNode> children) {
-  MenuNode node;
-  node.name = std::move(name);
-  node.caption = std::move(caption);
+MenuNode Submenu(Id id, std::string caption, std::vector<MenuNode> children) {
+  MenuNode node = Command(id, std::move(caption), nullptr);
   node.children = std::move(children);
   return node;
 }
 
-MenuNode Check(std::string name, std::string caption, MenuCommand command, bool checked) {
-  MenuNode node = Command(std::move(name), std::move(caption), command);
+MenuNode Check(Id id, std::string caption, MenuHandler onClick, bool checked) {
+  MenuNode node = Command(id, std::move(caption), onClick);
   node.autoCheck = true;
   node.checked = checked;
   return node;
 }
 
-MenuNode Radio(std::string name, std::string caption, MenuCommand command, int group, int tag, bool checked) {
-  MenuNode node = Check(std::move(name), std::move(caption), command, checked);
+MenuNode Radio(Id id, std::string caption, MenuHandler onClick, int group, int tag, bool checked) {
+  MenuNode node = Check(id, std::move(caption), onClick, checked);
   node.radio = true;
   node.group = group;
   node.tag = tag;
@@ -47,39 +115,45 @@ constexpr int kDueDateGroup = 5;
 constexpr int kChimeGroup = 1;
 
 std::vector<MenuNode> BuildDesignedMenu() {
-  MenuNode showHide = Command("ShowHide1", "Show/Hide", MenuCommand::kShowHide);
+  MenuNode showHide = Command(Id::kShowHide1, "Show/Hide", &W::ShowHide1Click);
   showHide.isDefault = true;
   return {
-      Command("About1", "About...", MenuCommand::kAbout),
-      Command("ellaFriend1", "Tell a Friend...", MenuCommand::kTellAFriend),
-      Submenu("Download1", "Download",
-              {Command("DownloadSnowGlobe1", kProductSnowGlobe, MenuCommand::kDownload),
-               Command("DownloadAdventCalendar1", kProductAdventCalendar, MenuCommand::kDownload)}),
+      Command(Id::kAbout1, "About...", &W::About1Click),
+      Command(Id::kEllaFriend1, "Tell a Friend...", &W::ellaFriend1Click),
+      Submenu(Id::kDownload1, "Download",
+              {Command("DownloadSnowGlobe1", kProductSnowGlobe, &W::DownloadClick),
+               Command("DownloadAdventCalendar1", kProductAdventCalendar, &W::DownloadClick)}),
       Separator("N1"),
       showHide,
-      Submenu("DueDate1", "Due Date",
-              {Radio("ChristmasDecember2420071", "Christmas - December 24 2008", MenuCommand::kDueDate, kDueDateGroup,
+      Submenu(Id::kDueDate1, "Due Date",
+              {Radio(Id::kChristmasDecember2420071, "Christmas - December 24 2008", &W::DueDateClick, kDueDateGroup,
                      3, false),
-               Radio("Christmas1", "Christmas - December 25 2008", MenuCommand::kDueDate, kDueDateGroup, 0, true),
-               Radio("NewYear1", "New Year - January 1 2009", MenuCommand::kDueDate, kDueDateGroup, 1, false),
-               Radio("ChristmasJanuary71", "Julian Christmas - January 7 2009", MenuCommand::kDueDate, kDueDateGroup,
+               Radio(Id::kChristmas1, "Christmas - December 25 2008", &W::DueDateClick, kDueDateGroup, 0, true),
+               Radio(Id::kNewYear1, "New Year - January 1 2009", &W::DueDateClick, kDueDateGroup, 1, false),
+               Radio(Id::kChristmasJanuary71, "Julian Christmas - January 7 2009", &W::DueDateClick, kDueDateGroup,
                      2, false),
                Separator("N3", kDueDateGroup)}),
-      Submenu("Skins1", "Skins", {}),
-      Submenu("Sounds1", "Sounds",
-              {Radio("EveryHour1", "Every Hour", MenuCommand::kNone, kChimeGroup, 0, true),
-               Radio("EveryHalfHour1", "Every Half Hour", MenuCommand::kNone, kChimeGroup, 0, false),
-               Radio("Never1", "Never", MenuCommand::kNone, kChimeGroup, 0, false), Separator("N5")}),
+      Submenu(Id::kSkins1, "Skins", {}),
+      Submenu(Id::kSounds1, "Sounds",
+              {Radio(Id::kEveryHour1, "Every Hour", nullptr, kChimeGroup, 0, true),
+               Radio(Id::kEveryHalfHour1, "Every Half Hour", nullptr, kChimeGroup, 0, false),
+               Radio(Id::kNever1, "Never", nullptr, kChimeGroup, 0, false), Separator("N5")}),
       Separator("N4"),
-      Submenu("Settings1", "Settings",
-              {Check("chbStartup", "Load at Startup", MenuCommand::kStartup, true),
-               Check("OnTop1", "Always On Top", MenuCommand::kOnTop, true),
-               Check("DisplayShadow1", "Display Shadow", MenuCommand::kDisplayShadow, true),
-               Check("ShowDays1", "Show Days Remaining", MenuCommand::kNone, true),
-               Check("ShowRandomStars1", "Show Stars", MenuCommand::kNone, true)}),
+      Submenu(Id::kSettings1, "Settings",
+              {Check(Id::kChbStartup, "Load at Startup", &W::chbStartupClick, true),
+               Check(Id::kOnTop1, "Always On Top", &W::OnTop1Click, true),
+               Check(Id::kDisplayShadow1, "Display Shadow", &W::DisplayShadow1Click, true),
+               Check(Id::kShowDays1, "Show Days Remaining", nullptr, true),
+               Check(Id::kShowRandomStars1, "Show Stars", nullptr, true)}),
       Separator("N2"),
-      Command("Exit1", "Exit", MenuCommand::kExit),
+      Command(Id::kExit1, "Exit", &W::Exit1Click),
   };
+}
+
+std::string Join(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : separator) + part;
+  return text;
 }
 
 }  // namespace
@@ -87,6 +161,38 @@ std::vector<MenuNode> BuildDesignedMenu() {
 const std::vector<MenuNode>& DesignedMenu() {
   static const std::vector<MenuNode> menu = BuildDesignedMenu();
   return menu;
+}
+
+void CheckMenuIdentities(const std::vector<MenuNode>& menu) {
+  std::array<int, static_cast<std::size_t>(MenuItemId::kCount)> carriers{};
+  std::vector<std::string> problems;
+  std::function<void(const std::vector<MenuNode>&)> visit = [&](const std::vector<MenuNode>& nodes) {
+    for (const MenuNode& node : nodes) {
+      const auto index = static_cast<std::size_t>(node.id);
+      if (index >= carriers.size()) throw Error("a context menu item has an unknown identity: " + std::to_string(index));
+      if (node.id != MenuItemId::kNone) {
+        ++carriers[index];
+        // The stored settings know an item by its name alone.
+        if (node.name != MenuItemName(node.id)) {
+          problems.push_back("the context menu item for " + std::string(MenuItemName(node.id)) + " is named \"" +
+                             node.name + "\"");
+        }
+      }
+      visit(node.children);
+    }
+  };
+  visit(menu);
+
+  std::vector<std::string> missing;
+  std::vector<std::string> repeated;
+  for (std::size_t i = 1; i < carriers.size(); ++i) {
+    const char* name = MenuItemName(static_cast<MenuItemId>(i));
+    if (carriers[i] == 0) missing.emplace_back(name);
+    if (carriers[i] > 1) repeated.emplace_back(name);
+  }
+  if (!missing.empty()) problems.insert(problems.begin(), "the context menu has no item for " + Join(missing, ", "));
+  if (!repeated.empty()) problems.push_back("the context menu has more than one item for " + Join(repeated, ", "));
+  if (!problems.empty()) throw Error(Join(problems, "; "));
 }
 
 }  // namespace pinewick

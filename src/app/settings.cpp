@@ -49,7 +49,7 @@ void TfrmOrvelCountdownClock::FormStorage1RestorePlacement() {
     if (bmpSkin && storedWidth >= bmpSkin->Width()) presentedSkinX_ = SkinLeft(storedWidth, bmpSkin->Width());
   }
   storage.RestoreStep([&] { OnDrawWidget(); });
-  storage.RestoreStep([&] { chbStartupClick(); });
+  storage.RestoreStep([&] { chbStartupClick(*chbStartup); });
 }
 
 void TfrmOrvelCountdownClock::FormStorage1SavePlacement() {

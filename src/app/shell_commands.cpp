@@ -35,7 +35,7 @@ std::string MailText() {
 
 }  // namespace
 
-void TfrmOrvelCountdownClock::chbStartupClick() {
+void TfrmOrvelCountdownClock::chbStartupClick(ui::MenuItem&) {
   const std::string path = Os().files.ExecutablePath();
   ui::RegistryKey run(Os().registry, kRunKey, true, ui::KeyAccess::kReadWrite);
   if (chbStartup->Checked()) {

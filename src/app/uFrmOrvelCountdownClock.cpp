@@ -1,6 +1,5 @@
 #include "app/uFrmOrvelCountdownClock.h"
 
-#include "app/menu_tree.h"
 #include "base/error.h"
 #include "countdown/due_date.h"
 #include "imaging/GBlur3.h"
@@ -45,6 +44,9 @@ platform::WindowDesc DesignedWindow() {
 }  // namespace
 
 TfrmOrvelCountdownClock::TfrmOrvelCountdownClock(ui::Application& app)
+    : TfrmOrvelCountdownClock(app, DesignedMenu()) {}
+
+TfrmOrvelCountdownClock::TfrmOrvelCountdownClock(ui::Application& app, const std::vector<MenuNode>& menu)
     : ui::Form(app, DesignedWindow()),
       PopupMenu1(app),
       FormStorage1(app, *this, kSettingsKey, kSettingsSection),
@@ -54,7 +56,7 @@ TfrmOrvelCountdownClock::TfrmOrvelCountdownClock(ui::Application& app)
       MediaPlayer1(app),
       RxTrayIcon1(app, kTitle, &PopupMenu1) {
   SetFont(DesignedFont());
-  BuildMenu();
+  BuildMenu(menu);
   SetPopupMenu(&PopupMenu1);
   PopupMenu1.onPopup = [this] { PopupMenu1Popup(); };
 
@@ -88,7 +90,9 @@ TfrmOrvelCountdownClock::TfrmOrvelCountdownClock(ui::Application& app)
 
 TfrmOrvelCountdownClock::~TfrmOrvelCountdownClock() { Destroy(); }
 
-void TfrmOrvelCountdownClock::BuildMenu() {
+void TfrmOrvelCountdownClock::BuildMenu(const std::vector<MenuNode>& menu) {
+  // Before any item exists: a missing one fails here, not as a null field later.
+  CheckMenuIdentities(menu);
   std::function<void(ui::MenuItem&, const std::vector<MenuNode>&)> add = [&](ui::MenuItem& parent,
                                                                             const std::vector<MenuNode>& nodes) {
     for (const MenuNode& node : nodes) {
@@ -100,64 +104,65 @@ void TfrmOrvelCountdownClock::BuildMenu() {
       item->isDefault = node.isDefault;
       ui::MenuItem& added = parent.Add(std::move(item));
       added.SetChecked(node.checked);
-      switch (node.command) {
-        case MenuCommand::kNone:
-          break;
-        case MenuCommand::kAbout:
-          added.onClick = [this](ui::MenuItem& sender) { About1Click(sender); };
-          break;
-        case MenuCommand::kTellAFriend:
-          added.onClick = [this](ui::MenuItem& sender) { ellaFriend1Click(sender); };
-          break;
-        case MenuCommand::kDownload:
-          added.onClick = [this](ui::MenuItem& sender) { DownloadClick(sender); };
-          break;
-        case MenuCommand::kShowHide:
-          added.onClick = [this](ui::MenuItem& sender) { ShowHide1Click(sender); };
-          break;
-        case MenuCommand::kDueDate:
-          added.onClick = [this](ui::MenuItem& sender) { DueDateClick(sender); };
-          break;
-        case MenuCommand::kStartup:
-          added.onClick = [this](ui::MenuItem&) { chbStartupClick(); };
-          break;
-        case MenuCommand::kOnTop:
-          added.onClick = [this](ui::MenuItem&) { OnTop1Click(); };
-          break;
-        case MenuCommand::kDisplayShadow:
-          added.onClick = [this](ui::MenuItem& sender) { DisplayShadow1Click(sender); };
-          break;
-        case MenuCommand::kExit:
-          added.onClick = [this](ui::MenuItem& sender) { Exit1Click(sender); };
-          break;
+      if (const MenuHandler handler = node.onClick) {
+        added.onClick = [this, handler](ui::MenuItem& sender) { (this->*handler)(sender); };
       }
+      if (node.id != MenuItemId::kNone) MenuField(node.id) = &added;
       add(added, node.children);
     }
   };
-  add(PopupMenu1.Items(), DesignedMenu());
+  add(PopupMenu1.Items(), menu);
+}
 
-  ui::MenuItem& root = PopupMenu1.Items();
-  About1 = root.FindByName("About1");
-  ellaFriend1 = root.FindByName("ellaFriend1");
-  Download1 = root.FindByName("Download1");
-  ShowHide1 = root.FindByName("ShowHide1");
-  DueDate1 = root.FindByName("DueDate1");
-  ChristmasDecember2420071 = root.FindByName("ChristmasDecember2420071");
-  Christmas1 = root.FindByName("Christmas1");
-  NewYear1 = root.FindByName("NewYear1");
-  ChristmasJanuary71 = root.FindByName("ChristmasJanuary71");
-  Skins1 = root.FindByName("Skins1");
-  Sounds1 = root.FindByName("Sounds1");
-  EveryHour1 = root.FindByName("EveryHour1");
-  EveryHalfHour1 = root.FindByName("EveryHalfHour1");
-  Never1 = root.FindByName("Never1");
-  Settings1 = root.FindByName("Settings1");
-  chbStartup = root.FindByName("chbStartup");
-  OnTop1 = root.FindByName("OnTop1");
-  DisplayShadow1 = root.FindByName("DisplayShadow1");
-  ShowDays1 = root.FindByName("ShowDays1");
-  ShowRandomStars1 = root.FindByName("ShowRandomStars1");
-  Exit1 = root.FindByName("Exit1");
+ui::MenuItem*& TfrmOrvelCountdownClock::MenuField(MenuItemId id) {
+  switch (id) {
+    case MenuItemId::kNone:
+    case MenuItemId::kCount:
+      break;
+    case MenuItemId::kAbout1:
+      return About1;
+    case MenuItemId::kEllaFriend1:
+      return ellaFriend1;
+    case MenuItemId::kDownload1:
+      return Download1;
+    case MenuItemId::kShowHide1:
+      return ShowHide1;
+    case MenuItemId::kDueDate1:
+      return DueDate1;
+    case MenuItemId::kChristmasDecember2420071:
+      return ChristmasDecember2420071;
+    case MenuItemId::kChristmas1:
+      return Christmas1;
+    case MenuItemId::kNewYear1:
+      return NewYear1;
+    case MenuItemId::kChristmasJanuary71:
+      return ChristmasJanuary71;
+    case MenuItemId::kSkins1:
+      return Skins1;
+    case MenuItemId::kSounds1:
+      return Sounds1;
+    case MenuItemId::kEveryHour1:
+      return EveryHour1;
+    case MenuItemId::kEveryHalfHour1:
+      return EveryHalfHour1;
+    case MenuItemId::kNever1:
+      return Never1;
+    case MenuItemId::kSettings1:
+      return Settings1;
+    case MenuItemId::kChbStartup:
+      return chbStartup;
+    case MenuItemId::kOnTop1:
+      return OnTop1;
+    case MenuItemId::kDisplayShadow1:
+      return DisplayShadow1;
+    case MenuItemId::kShowDays1:
+      return ShowDays1;
+    case MenuItemId::kShowRandomStars1:
+      return ShowRandomStars1;
+    case MenuItemId::kExit1:
+      return Exit1;
+  }
+  throw Error("no window field for menu identity " + std::to_string(static_cast<int>(id)));
 }
 
 void TfrmOrvelCountdownClock::FormCreate() {
@@ -188,7 +193,7 @@ void TfrmOrvelCountdownClock::FormCreate() {
 
 void TfrmOrvelCountdownClock::FormShow() {
   Window().SetOwnerToDesktop();
-  OnTop1Click();
+  OnTop1Click(*OnTop1);
   Window().SetForeground();
 }
 
@@ -217,7 +222,7 @@ void TfrmOrvelCountdownClock::RxTrayIcon1Click() {
 
 void TfrmOrvelCountdownClock::ShowHide1Click(ui::MenuItem&) { SetVisible(!Visible()); }
 
-void TfrmOrvelCountdownClock::OnTop1Click() { Window().SetTopmost(OnTop1->Checked()); }
+void TfrmOrvelCountdownClock::OnTop1Click(ui::MenuItem&) { Window().SetTopmost(OnTop1->Checked()); }
 
 void TfrmOrvelCountdownClock::Exit1Click(ui::MenuItem&) { Close(); }
 

@@ -6,7 +6,9 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "app/menu_tree.h"
 #include "app/stars.h"
 #include "countdown/date_time.h"
 #include "imaging/png/png_image.h"
@@ -29,6 +31,10 @@ namespace pinewick {
 class TfrmOrvelCountdownClock : public ui::Form {
  public:
   explicit TfrmOrvelCountdownClock(ui::Application& app);
+  // The same window with another context menu. A menu that lacks an item the
+  // window refers to, has two for one, or names one otherwise raises
+  // pinewick::Error here, before any item exists.
+  TfrmOrvelCountdownClock(ui::Application& app, const std::vector<MenuNode>& menu);
   ~TfrmOrvelCountdownClock() override;
 
   // --- program state, in the order the window declares it
@@ -84,7 +90,7 @@ class TfrmOrvelCountdownClock : public ui::Form {
   void FormMouseMove();
   void RxTrayIcon1Click();
   void ShowHide1Click(ui::MenuItem& sender);
-  void OnTop1Click();
+  void OnTop1Click(ui::MenuItem& sender);
   void Exit1Click(ui::MenuItem& sender);
 
   // --- drawing (widget_drawing.cpp)
@@ -125,7 +131,7 @@ class TfrmOrvelCountdownClock : public ui::Form {
   void EditCurrentSkin1Click(ui::MenuItem& sender);
 
   // --- shell (shell_commands.cpp)
-  void chbStartupClick();
+  void chbStartupClick(ui::MenuItem& sender);
   void OpenWebPage(const std::string& address);
   void About1Click(ui::MenuItem& sender);
   void DownloadClick(ui::MenuItem& sender);
@@ -144,7 +150,8 @@ class TfrmOrvelCountdownClock : public ui::Form {
   void ComeIntoView();
 
  private:
-  void BuildMenu();
+  void BuildMenu(const std::vector<MenuNode>& menu);
+  ui::MenuItem*& MenuField(MenuItemId id);
   void LoadSkinFile(const std::string& path);
   platform::Platform& Os() { return App().Platform(); }
 

@@ -15,7 +15,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     pinewick::win32::Win32Platform platform;
     return pinewick::RunProgram(platform.Table());
   } catch (const std::exception& error) {
-    // Only a platform that cannot be made gets here: the program never ran.
+    // Only a platform that cannot be made, or a main window whose menu lacks
+    // an item it refers to, gets here: the program never ran.
     MessageBoxA(nullptr, error.what(), "Pinewick", MB_OK | MB_ICONSTOP);
   }
   return 1;

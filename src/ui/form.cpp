@@ -13,6 +13,9 @@ Form::~Form() {
   // The handlers belong to the derived window, which is gone by now: its own
   // destructor (or the application) has to call Destroy() first.
   if (!destroyed_) Window().Destroy();
+  // A window whose construction failed never reached Destroy(); the
+  // application must not keep it as its main form.
+  if (app_.MainForm() == this) app_.SetMainForm(nullptr);
 }
 
 void Form::RunHandler(const std::function<void()>& handler) {
