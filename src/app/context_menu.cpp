@@ -26,13 +26,13 @@ std::vector<std::string> ListNames(platform::Files& files, const std::string& fo
 void TfrmOrvelCountdownClock::PopupMenu1Popup() {
   UpdateDueDateCaptions();
   Skins1->Clear();
-  for (const std::string& name : ListNames(Os().files, ProgramFolder() + "skins", ".png")) AddSkinMenuItem(name);
+  for (const std::string& name : ListNames(Os().files, JoinPath(ProgramFolder(), "skins"), ".png")) AddSkinMenuItem(name);
   Skins1->Add(std::make_unique<ui::MenuItem>("", "-"));
   ui::MenuItem& font = Skins1->Add(std::make_unique<ui::MenuItem>("MenuItem", "Edit skin font..."));
   font.onClick = [this](ui::MenuItem& sender) { EditCurrentSkin1Click(sender); };
 
   while (Sounds1->Count() > kDesignedSoundItems) Sounds1->Delete(Sounds1->Count() - 1);
-  for (const std::string& name : ListNames(Os().files, ProgramFolder() + "sounds", ".mp3")) AddSoundMenuItem(name);
+  for (const std::string& name : ListNames(Os().files, JoinPath(ProgramFolder(), "sounds"), ".mp3")) AddSoundMenuItem(name);
 }
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "base/ascii_case.h"
+
 namespace pinewick {
 
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Windows opens a device for these whatever the extension, so "con.png" in any
 // folder is the console. The stem is the part before the first dot, without
@@ -14,8 +14,7 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 bool IsDeviceName(std::string_view name) {
   std::string_view stem = name.substr(0, name.find('.'));
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
-  std::string lower;
-  for (char c : stem) lower += Lower(c);
+  const std::string lower = LowerAscii(stem);
   static constexpr std::array<std::string_view, 4> kDevices = {"con", "nul", "aux", "prn"};
   for (std::string_view device : kDevices) {
     if (lower == device) return true;
@@ -29,6 +28,13 @@ bool IsDeviceName(std::string_view name) {
 bool IsPlainFileName(std::string_view name) {
   if (name == "." || name == ".." || IsDeviceName(name)) return false;
   return name.find_first_of("\\/:") == std::string_view::npos;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+  path += name;
+  return path;
 }
 
 std::string BaseName(std::string_view fileName) {

@@ -11,6 +11,10 @@ namespace pinewick {
 // with or without an extension) never becomes a path.
 bool IsPlainFileName(std::string_view name);
 
+// `name` inside `folder`, one "\\" between them: the one way the program
+// makes a path.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
 // "snow" for "snow.png"; the name itself when it has no extension.
 std::string BaseName(std::string_view fileName);
 

@@ -50,9 +50,9 @@ void TfrmOrvelCountdownClock::LoadSkin(const std::string& name) {
   sSkinName = name;
   pngSkin.reset();
   bmpSkin.reset();
-  const std::string folder = ProgramFolder() + "skins\\";
-  const std::string fallbackPath = folder + kFallbackSkin + ".png";
-  std::string path = folder + sSkinName + ".png";
+  const std::string folder = JoinPath(ProgramFolder(), "skins");
+  const std::string fallbackPath = JoinPath(folder, std::string(kFallbackSkin) + ".png");
+  std::string path = JoinPath(folder, sSkinName + ".png");
   if (!IsPlainFileName(sSkinName) || !Os().files.Exists(path)) {
     sSkinName = kFallbackSkin;
     path = fallbackPath;
@@ -97,7 +97,7 @@ void TfrmOrvelCountdownClock::LoadSkinReportingOnce(const std::string& name) {
 void TfrmOrvelCountdownClock::LoadStar() {
   bmpStar = Surface();
   PngImage png;
-  LoadPicture(Os().files, png, ProgramFolder() + "star.png", kMaxStarSide);
+  LoadPicture(Os().files, png, JoinPath(ProgramFolder(), "star.png"), kMaxStarSide);
   DrawPicture(png, bmpStar, kStarFill);
 }
 

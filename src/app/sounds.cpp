@@ -37,7 +37,7 @@ void TfrmOrvelCountdownClock::PlaySound() {
     const auto text = Os().sound.ErrorText(kMciFileNotFound);
     throw Error(text ? *text : "Unknown error code");
   }
-  MediaPlayer1.fileName = ProgramFolder() + "sounds\\" + sSoundName + ".mp3";
+  MediaPlayer1.fileName = JoinPath(JoinPath(ProgramFolder(), "sounds"), sSoundName + ".mp3");
   MediaPlayer1.Open();
   MediaSetVolume(MediaPlayer1, sSoundName == kSwellingSound ? kSwellStartVolume : kChimeVolume);
   MediaPlayer1.Play();

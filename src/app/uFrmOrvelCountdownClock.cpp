@@ -226,10 +226,6 @@ void TfrmOrvelCountdownClock::OnTop1Click(ui::MenuItem&) { Window().SetTopmost(O
 
 void TfrmOrvelCountdownClock::Exit1Click(ui::MenuItem&) { Close(); }
 
-std::string TfrmOrvelCountdownClock::ProgramFolder() {
-  std::string path = Os().files.ExecutablePath();
-  const auto slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+std::string TfrmOrvelCountdownClock::ProgramFolder() { return Os().files.ProgramFolder(); }
 
 }  // namespace pinewick

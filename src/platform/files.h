@@ -14,10 +14,15 @@ struct FileEntry {
   bool system = false;
 };
 
+// Paths here separate their parts with "\\" and take "/" as well; a backend
+// whose system separates otherwise translates. The program joins them with
+// JoinPath only.
 class Files {
  public:
   virtual ~Files() = default;
   virtual std::string ExecutablePath() = 0;
+  // The folder of the running program, ending in its separator.
+  virtual std::string ProgramFolder() = 0;
   // A file, not a folder, is at `path`.
   virtual bool Exists(const std::string& path) = 0;
   // Entries of `folder` whose extension matches `extension` (".png") in any case,

@@ -2,23 +2,10 @@
 
 #include <utility>
 
+#include "base/ascii_case.h"
 #include "base/error.h"
 
 namespace pinewick::ui {
-
-namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::string StripAccessMarkers(std::string_view caption) {
   std::string plain;
@@ -94,7 +81,7 @@ void MenuItem::Clear() {
 MenuItem* MenuItem::FindByCaption(std::string_view wanted) const {
   const std::string plainWanted = StripAccessMarkers(wanted);
   for (const auto& child : children_) {
-    if (SameTextIgnoringCase(StripAccessMarkers(child->caption), plainWanted)) return child.get();
+    if (EqualsIgnoringCase(StripAccessMarkers(child->caption), plainWanted)) return child.get();
   }
   return nullptr;
 }

@@ -25,6 +25,7 @@ class TestFiles : public platform::Files {
 
   // --- platform::Files
   std::string ExecutablePath() override { return executable_; }
+  std::string ProgramFolder() override { return ExecutableFolder(); }
   bool Exists(const std::string& path) override;
   // Directories are listed too (flagged), so the caller decides what to skip.
   std::vector<platform::FileEntry> List(const std::string& folder, const std::string& extension) override;

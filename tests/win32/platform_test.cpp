@@ -22,7 +22,7 @@ TEST(Win32Platform, TableHandsOutTheOwnedServices) {
 
 TEST(Win32Platform, ProgramFolderEndsWithItsSeparator) {
   Win32Platform platform;
-  const std::string folder = ProgramFolder(platform.Table().files);
+  const std::string folder = platform.Table().files.ProgramFolder();
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), '\\');
   EXPECT_EQ(platform.Table().files.ExecutablePath().rfind(folder, 0), 0u);

@@ -28,6 +28,12 @@ bool IsDotEntry(const char* name) {
 
 }  // namespace
 
+std::string Win32Files::ProgramFolder() {
+  const std::string path = ExecutablePath();
+  const auto separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
 std::string Win32Files::ExecutablePath() {
   std::string path(MAX_PATH, '\0');
   for (;;) {

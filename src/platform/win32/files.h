@@ -12,6 +12,7 @@ namespace pinewick::win32 {
 class Win32Files final : public platform::Files {
  public:
   std::string ExecutablePath() override;
+  std::string ProgramFolder() override;
   bool Exists(const std::string& path) override;
   // Directories are listed too, flagged, as the system lists them; "." and ".." are not.
   std::vector<platform::FileEntry> List(const std::string& folder, const std::string& extension) override;

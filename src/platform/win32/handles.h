@@ -5,8 +5,6 @@
 // it is released.
 
 #include <windows.h>
-// After windows.h, which it needs.
-#include <mmsystem.h>
 
 #include <utility>
 
@@ -46,54 +44,44 @@ class UniqueHandle {
 void NoteGdiObjectCreated();
 void NoteGdiObjectDeleted();
 
-struct GdiObjectTraits {
-  using Handle = HGDIOBJ;
-  static Handle Null() { return nullptr; }
-  static void Free(Handle h) {
-    DeleteObject(h);
-    NoteGdiObjectDeleted();
-  }
-};
-
-// Takes a freshly made GDI object (bitmap, font, brush); a null one is not counted.
-template <typename T>
-class GdiObject {
+// Takes a freshly made GDI handle (a null one is not counted) and keeps the
+// count until it is freed.
+template <typename Traits, typename T = typename Traits::Handle>
+class CountedGdiHandle {
  public:
-  GdiObject() = default;
-  explicit GdiObject(T handle) : owner_(handle) {
+  CountedGdiHandle() = default;
+  explicit CountedGdiHandle(T handle) : owner_(handle) {
     if (handle) NoteGdiObjectCreated();
   }
   T Get() const { return static_cast<T>(owner_.Get()); }
   explicit operator bool() const { return static_cast<bool>(owner_); }
 
  private:
-  UniqueHandle<GdiObjectTraits> owner_;
+  struct Counted : Traits {
+    static void Free(typename Traits::Handle h) {
+      Traits::Free(h);
+      NoteGdiObjectDeleted();
+    }
+  };
+  UniqueHandle<Counted> owner_;
 };
 
-using Bitmap = GdiObject<HBITMAP>;
-using FontHandle = GdiObject<HFONT>;
+struct GdiObjectTraits {
+  using Handle = HGDIOBJ;
+  static Handle Null() { return nullptr; }
+  static void Free(Handle h) { DeleteObject(h); }
+};
 
 // A memory device context from CreateCompatibleDC.
 struct MemoryDcTraits {
   using Handle = HDC;
   static Handle Null() { return nullptr; }
-  static void Free(Handle h) {
-    DeleteDC(h);
-    NoteGdiObjectDeleted();
-  }
+  static void Free(Handle h) { DeleteDC(h); }
 };
-class MemoryDc {
- public:
-  MemoryDc() = default;
-  explicit MemoryDc(HDC dc) : owner_(dc) {
-    if (dc) NoteGdiObjectCreated();
-  }
-  HDC Get() const { return owner_.Get(); }
-  explicit operator bool() const { return static_cast<bool>(owner_); }
 
- private:
-  UniqueHandle<MemoryDcTraits> owner_;
-};
+using Bitmap = CountedGdiHandle<GdiObjectTraits, HBITMAP>;
+using FontHandle = CountedGdiHandle<GdiObjectTraits, HFONT>;
+using MemoryDc = CountedGdiHandle<MemoryDcTraits>;
 
 // A window's device context from GetDC; released, never deleted.
 class WindowDc {
@@ -154,14 +142,6 @@ struct WindowTraits {
   static void Free(Handle h) { DestroyWindow(h); }
 };
 using UniqueWindow = UniqueHandle<WindowTraits>;
-
-// An MCI device opened by this program; closing stops it too.
-struct MciDeviceTraits {
-  using Handle = MCIDEVICEID;
-  static Handle Null() { return 0; }
-  static void Free(Handle h) { mciSendCommandA(h, MCI_CLOSE, MCI_WAIT, 0); }
-};
-using UniqueMciDevice = UniqueHandle<MciDeviceTraits>;
 
 // Kernel objects made by name (mutexes): failure is null.
 struct KernelObjectTraits {

@@ -59,7 +59,4 @@ class Win32Platform {
   platform::Platform table_;
 };
 
-// The folder of the running program, with its trailing separator.
-std::string ProgramFolder(platform::Files& files);
-
 }  // namespace pinewick::win32

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <mmsystem.h>
 
 #include <map>
 #include <optional>
@@ -10,6 +12,14 @@
 #include "platform/win32/handles.h"
 
 namespace pinewick::win32 {
+
+// An MCI device opened by this program; closing stops it too.
+struct MciDeviceTraits {
+  using Handle = MCIDEVICEID;
+  static Handle Null() { return 0; }
+  static void Free(Handle h) { mciSendCommandA(h, MCI_CLOSE, MCI_WAIT, 0); }
+};
+using UniqueMciDevice = UniqueHandle<MciDeviceTraits>;
 
 // The multimedia control interface (MCI). Every device this object opened and
 // did not close is closed with it; commands name its own hidden window as
