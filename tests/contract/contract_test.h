@@ -163,8 +163,12 @@ TYPED_TEST_P(PlatformContract, IntervalsBelowOneAreRefused) {
   platform::EventLoop& loop = this->P().loop;
   int ticks = 0;
   for (const int interval : {0, -1, -250, INT_MIN}) {
-    SCOPED_TRACE(interval);
-    EXPECT_THROW(loop.StartTimer(interval, [&] { ++ticks; }), std::invalid_argument);
+    try {
+      // A timer taken by mistake is stopped at once, or its ticks would never end.
+      loop.StopTimer(loop.StartTimer(interval, [&] { ++ticks; }));
+      ADD_FAILURE() << "an interval of " << interval << " ms was taken";
+    } catch (const std::invalid_argument&) {
+    }
   }
   const platform::TimerId shortest = loop.StartTimer(1, [&] {});
   EXPECT_NE(shortest, 0);
