@@ -28,11 +28,12 @@ HWND ThreadDialog() {
   return found;
 }
 
-// Presses OK on the thread's message box once `ms` have passed. A thread
-// timer: the box's own loop dispatches it, as it does every other message.
+// Presses OK on the thread's message box once it has been up for `ms`, however
+// slowly it came. A thread timer: the box's own loop dispatches it, as it does
+// every other message.
 class BoxCloser {
  public:
-  explicit BoxCloser(int ms) : dueAt_(GetTickCount64() + static_cast<ULONGLONG>(ms)) {
+  explicit BoxCloser(int ms) : openFor_(static_cast<ULONGLONG>(ms)) {
     current_ = this;
     timer_ = SetTimer(nullptr, 0, 20, &Tick);
   }
@@ -46,12 +47,16 @@ class BoxCloser {
  private:
   static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     BoxCloser* self = current_;
-    if (self == nullptr || GetTickCount64() < self->dueAt_) return;
-    if (const HWND box = ThreadDialog()) PostMessageA(box, WM_COMMAND, IDOK, 0);
+    const HWND box = ThreadDialog();
+    if (self == nullptr || box == nullptr) return;
+    const ULONGLONG now = GetTickCount64();
+    if (self->seenAt_ == 0) self->seenAt_ = now;
+    if (now - self->seenAt_ >= self->openFor_) PostMessageA(box, WM_COMMAND, IDOK, 0);
   }
 
   static inline BoxCloser* current_ = nullptr;
-  ULONGLONG dueAt_;
+  ULONGLONG openFor_;
+  ULONGLONG seenAt_ = 0;
   UINT_PTR timer_ = 0;
 };
 
