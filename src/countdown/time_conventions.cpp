@@ -10,8 +10,6 @@
 namespace pinewick {
 namespace {
 
-using platform::LocaleItem;
-
 // nullopt unless `text` is a decimal integer; otherwise whether it is non-zero.
 // Only zero versus non-zero matters, so long digit runs cannot overflow.
 std::optional<bool> NonZeroNumber(std::string_view text) {
@@ -25,7 +23,7 @@ std::optional<bool> NonZeroNumber(std::string_view text) {
   return nonZero;
 }
 
-bool ReadSecondChoice(platform::LocaleService& locale, LocaleItem item) {
+bool ReadSecondChoice(LocaleService& locale, LocaleItem item) {
   const std::optional<std::string> value = locale.TimeConvention(item);
   if (!value) return false;
   return NonZeroNumber(*value).value_or(false);
@@ -33,7 +31,7 @@ bool ReadSecondChoice(platform::LocaleService& locale, LocaleItem item) {
 
 }  // namespace
 
-TimeConventions ReadTimeConventions(platform::LocaleService* locale) {
+TimeConventions ReadTimeConventions(LocaleService* locale) {
   if (locale == nullptr) return kEnglishUkTimeConventions;
 
   TimeConventions c;

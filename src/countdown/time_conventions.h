@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/locale.h"
+#include "countdown/locale_service.h"
 
 namespace pinewick {
 
@@ -28,7 +28,7 @@ inline const TimeConventions kEnglishUkTimeConventions{':', true, true, false, "
 // means its first choice when it is 0 and its second for any other decimal
 // integer (optional sign, digits only); text that is not such a number is
 // treated as unreadable.
-TimeConventions ReadTimeConventions(platform::LocaleService* locale);
+TimeConventions ReadTimeConventions(LocaleService* locale);
 
 // hours, separator, two-digit minutes, separator, two-digit seconds, and on
 // the 12-hour clock the designator after or before one space. Hours run

@@ -1,27 +1,11 @@
 #pragma once
 
-#include <optional>
-#include <string>
+// The locale is read by the countdown, so its interface lives beside it.
+#include "countdown/locale_service.h"
 
 namespace pinewick::platform {
 
-// The time conventions the countdown reads, named after the system's items.
-enum class LocaleItem {
-  kSTime,          // time separator
-  kITLZero,        // "0": hours without leading zero
-  kITime,          // "0": 12-hour clock
-  kITimeMarkPosn,  // "0": designator after the time
-  kS1159,          // designator for hours 0 to 11
-  kS2359,          // designator for hours 12 to 23
-};
-
-// The locale data of English (United Kingdom), falling back to the current
-// thread's locale where that one is not installed. An item that cannot be
-// read is nullopt.
-class LocaleService {
- public:
-  virtual ~LocaleService() = default;
-  virtual std::optional<std::string> TimeConvention(LocaleItem item) = 0;
-};
+using pinewick::LocaleItem;
+using pinewick::LocaleService;
 
 }  // namespace pinewick::platform
