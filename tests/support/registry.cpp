@@ -16,6 +16,17 @@ std::uint32_t LittleEndian32(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
+platform::Failure RegFailure(std::uint32_t code) {
+  switch (code) {
+    case kRegFileNotFound: return {code, "The system cannot find the file specified.\r\n"};
+    case kRegAccessDenied: return {code, "Access is denied.\r\n"};
+    case kRegInvalidHandle: return {code, "The handle is invalid.\r\n"};
+    case kRegInvalidParameter: return {code, "The parameter is incorrect.\r\n"};
+    case kRegKeyDeleted: return {code, "Illegal operation attempted on a registry key that has been marked for deletion.\r\n"};
+    default: return {code, ""};
+  }
+}
+
 platform::RegValue StringValue(const std::string& text) {
   return {platform::RegType::kString, std::vector<std::uint8_t>(text.begin(), text.end())};
 }
@@ -127,31 +138,45 @@ const TestRegistry::Handle* TestRegistry::FindHandle(platform::RegKey key) const
   return it == handles_.end() ? nullptr : &it->second;
 }
 
-platform::RegKey TestRegistry::OpenParts(const std::vector<std::string>& parts, bool create, bool writable,
-                                         bool mayCreate) {
+TestRegistry::Target TestRegistry::Resolve(platform::RegKey key) const {
+  Target target;
+  target.handle = FindHandle(key);
+  if (target.handle == nullptr) {
+    target.failure = RegFailure(kRegInvalidHandle);
+    return target;
+  }
+  target.key = Find(target.handle->path);
+  if (target.key == nullptr) target.failure = RegFailure(kRegKeyDeleted);
+  return target;
+}
+
+platform::Result<platform::RegKey> TestRegistry::OpenParts(const std::vector<std::string>& parts, bool create,
+                                                           bool writable, bool mayCreate) {
   if (Find(parts) == nullptr) {
-    if (!create || !mayCreate || FindOrCreate(parts, true) == nullptr) return 0;
+    if (!create) return RegFailure(kRegFileNotFound);
+    if (!mayCreate || FindOrCreate(parts, true) == nullptr) return RegFailure(kRegAccessDenied);
   }
   const platform::RegKey key = nextHandle_++;
   handles_[key] = Handle{parts, writable};
   return key;
 }
 
-platform::RegKey TestRegistry::OpenKey(const std::string& path, bool create, bool writable) {
+platform::Result<platform::RegKey> TestRegistry::OpenKey(const std::string& path, bool create, bool writable) {
   ++openKeyCount_;
   const auto parts = Split(path);
-  if (!parts) return 0;
+  if (!parts) return RegFailure(kRegInvalidParameter);
   return OpenParts(*parts, create, writable, true);
 }
 
-platform::RegKey TestRegistry::OpenSubKey(platform::RegKey parent, const std::string& name, bool create,
-                                          bool writable) {
-  const Handle* handle = FindHandle(parent);
+platform::Result<platform::RegKey> TestRegistry::OpenSubKey(platform::RegKey parent, const std::string& name,
+                                                            bool create, bool writable) {
+  const Target target = Resolve(parent);
+  if (target.failure) return *target.failure;
   const auto parts = Split(name);
-  if (handle == nullptr || !parts || Find(handle->path) == nullptr) return 0;
-  std::vector<std::string> full = handle->path;
+  if (!parts) return RegFailure(kRegInvalidParameter);
+  std::vector<std::string> full = target.handle->path;
   full.insert(full.end(), parts->begin(), parts->end());
-  return OpenParts(full, create, writable, handle->writable);
+  return OpenParts(full, create, writable, target.handle->writable);
 }
 
 void TestRegistry::CloseKey(platform::RegKey key) {
@@ -159,10 +184,11 @@ void TestRegistry::CloseKey(platform::RegKey key) {
   if (handles_.erase(key) == 0) ++badCloseCount_;
 }
 
-std::optional<platform::RegValue> TestRegistry::ReadValue(platform::RegKey key, const std::string& name) {
-  const Handle* handle = FindHandle(key);
-  if (handle == nullptr) return std::nullopt;
-  return Get(Join(handle->path), name);
+platform::Result<std::optional<platform::RegValue>> TestRegistry::ReadValue(platform::RegKey key,
+                                                                            const std::string& name) {
+  const Target target = Resolve(key);
+  if (target.failure) return *target.failure;
+  return Get(Join(target.handle->path), name);
 }
 
 // Replaces a value of the same name (in any case), else adds it last.
@@ -176,27 +202,26 @@ void TestRegistry::Store(Key& node, const std::string& name, const platform::Reg
   }
 }
 
-bool TestRegistry::WriteValue(platform::RegKey key, const std::string& name, const platform::RegValue& value) {
-  const Handle* handle = FindHandle(key);
-  if (handle == nullptr || !handle->writable || failingWrites_.count(LowerAscii(name)) != 0) return false;
-  Key* node = Find(handle->path);
-  if (node == nullptr) return false;
-  Store(*node, name, value);
-  log_.push_back({WrittenPath(handle->path), name, value});
-  return true;
+platform::Outcome TestRegistry::WriteValue(platform::RegKey key, const std::string& name,
+                                           const platform::RegValue& value) {
+  const Target target = Resolve(key);
+  if (target.failure) return target.failure;
+  if (!target.handle->writable || failingWrites_.count(LowerAscii(name)) != 0) return RegFailure(kRegAccessDenied);
+  Store(*target.key, name, value);
+  log_.push_back({WrittenPath(target.handle->path), name, value});
+  return std::nullopt;
 }
 
-bool TestRegistry::DeleteValue(platform::RegKey key, const std::string& name) {
-  const Handle* handle = FindHandle(key);
-  if (handle == nullptr || !handle->writable) return false;
-  Key* node = Find(handle->path);
-  if (node == nullptr) return false;
-  const auto it =
-      std::find_if(node->values.begin(), node->values.end(), [&](const Value& v) { return EqualNoCase(v.name, name); });
-  if (it == node->values.end()) return false;
-  node->values.erase(it);
-  log_.push_back({WrittenPath(handle->path), name, std::nullopt});
-  return true;
+platform::Outcome TestRegistry::DeleteValue(platform::RegKey key, const std::string& name) {
+  const Target target = Resolve(key);
+  if (target.failure) return target.failure;
+  if (!target.handle->writable) return RegFailure(kRegAccessDenied);
+  auto& values = target.key->values;
+  const auto it = std::find_if(values.begin(), values.end(), [&](const Value& v) { return EqualNoCase(v.name, name); });
+  if (it == values.end()) return RegFailure(kRegFileNotFound);
+  values.erase(it);
+  log_.push_back({WrittenPath(target.handle->path), name, std::nullopt});
+  return std::nullopt;
 }
 
 void TestRegistry::FailCreateKey(const std::string& path) { failingKeys_.insert(LowerAscii(path)); }
