@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/failure.h"
 
 namespace pinewick::platform {
 
@@ -14,6 +15,7 @@ struct FileEntry {
   bool system = false;
 };
 
+// The file system. No call throws.
 class Files {
  public:
   virtual ~Files() = default;
@@ -23,8 +25,8 @@ class Files {
   // Entries of `folder` whose extension matches `extension` (".png") in any case,
   // in the file system's order; a missing folder lists nothing.
   virtual std::vector<FileEntry> List(const std::string& folder, const std::string& extension) = 0;
-  // The whole file; nullopt when it cannot be opened or read.
-  virtual std::optional<std::vector<std::uint8_t>> Read(const std::string& path) = 0;
+  // The whole file, or the system's failure to open or read it.
+  virtual Result<std::vector<std::uint8_t>> Read(const std::string& path) = 0;
 };
 
 }  // namespace pinewick::platform

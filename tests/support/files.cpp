@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "support/ascii_case.h"
+#include "support/system_failure.h"
 
 namespace pinewick::testing {
 namespace {
@@ -50,9 +51,10 @@ std::vector<platform::FileEntry> TestFiles::List(const std::string& folder, cons
   return listed;
 }
 
-std::optional<std::vector<std::uint8_t>> TestFiles::Read(const std::string& path) {
+platform::Result<std::vector<std::uint8_t>> TestFiles::Read(const std::string& path) {
   const Entry* e = Find(path);
-  if (e == nullptr || e->directory || e->unreadable) return std::nullopt;
+  if (e == nullptr) return SystemFailure(kErrorFileNotFound);
+  if (e->directory || e->unreadable) return SystemFailure(kErrorAccessDenied);
   return e->bytes;
 }
 

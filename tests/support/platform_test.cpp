@@ -201,7 +201,7 @@ TEST(TestRegistry, NamesIgnoreCaseKeepTheirFirstCaseAndEveryChangeIsLogged) {
   ASSERT_NE(again, 0);
   EXPECT_EQ(reg.WriteValue(again, "FONTSIZE", DwordValue(20)), kDone);
   EXPECT_EQ(reg.DeleteValue(again, "sskinname"), kDone);
-  EXPECT_EQ(reg.DeleteValue(again, "sskinname"), RegFailure(kRegFileNotFound));  // already gone
+  EXPECT_EQ(reg.DeleteValue(again, "sskinname"), SystemFailure(kErrorFileNotFound));  // already gone
 
   EXPECT_EQ(reg.SubKeyNames("software\\quillmark\\pinewick"), std::vector<std::string>{"MainForm"});
   EXPECT_EQ(reg.ValueNames("Software\\Quillmark\\Pinewick\\MainForm"), std::vector<std::string>{"FontSize"});
@@ -256,21 +256,21 @@ TEST(TestRegistry, RefusesWhatTheSystemRefusesWithItsCodeAndLogsNoFailedChange) 
   };
   const Case cases[] = {
       {"missing, no create", failureOf(reg.OpenKey("Software\\Microsoft\\Internet Explorer\\Main", false, true)),
-       kRegFileNotFound},
-      {"empty part", failureOf(reg.OpenKey("Software\\\\Quillmark", true, true)), kRegInvalidParameter},
-      {"creating needs a writable parent", failureOf(reg.OpenSubKey(readOnly, "New", true, true)), kRegAccessDenied},
-      {"write through a read-only handle", reg.WriteValue(readOnly, "Kept", StringValue("y")), kRegAccessDenied},
-      {"delete through a read-only handle", reg.DeleteValue(readOnly, "Kept"), kRegAccessDenied},
-      {"creation scripted to fail", failureOf(reg.OpenSubKey(writable, "MainForm", true, true)), kRegAccessDenied},
+       kErrorFileNotFound},
+      {"empty part", failureOf(reg.OpenKey("Software\\\\Quillmark", true, true)), kErrorInvalidParameter},
+      {"creating needs a writable parent", failureOf(reg.OpenSubKey(readOnly, "New", true, true)), kErrorAccessDenied},
+      {"write through a read-only handle", reg.WriteValue(readOnly, "Kept", StringValue("y")), kErrorAccessDenied},
+      {"delete through a read-only handle", reg.DeleteValue(readOnly, "Kept"), kErrorAccessDenied},
+      {"creation scripted to fail", failureOf(reg.OpenSubKey(writable, "MainForm", true, true)), kErrorAccessDenied},
       {"a key under one that cannot be made",
-       failureOf(reg.OpenKey("Software\\Quillmark\\Pinewick\\MainForm\\Deeper", true, true)), kRegAccessDenied},
-      {"write scripted to fail", reg.WriteValue(writable, "SSOUNDNAME", StringValue("JingleBells")), kRegAccessDenied},
-      {"unknown handle", reg.WriteValue(999, "Kept", StringValue("y")), kRegInvalidHandle},
+       failureOf(reg.OpenKey("Software\\Quillmark\\Pinewick\\MainForm\\Deeper", true, true)), kErrorAccessDenied},
+      {"write scripted to fail", reg.WriteValue(writable, "SSOUNDNAME", StringValue("JingleBells")), kErrorAccessDenied},
+      {"unknown handle", reg.WriteValue(999, "Kept", StringValue("y")), kErrorInvalidHandle},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(c.outcome, RegFailure(c.code));
-    EXPECT_FALSE(RegFailure(c.code).text.empty());
+    EXPECT_EQ(c.outcome, SystemFailure(c.code));
+    EXPECT_FALSE(SystemFailure(c.code).text.empty());
   }
   const auto kept = reg.ReadValue(readOnly, "KEPT");
   ASSERT_TRUE(kept.Ok());
@@ -289,8 +289,8 @@ TEST(TestRegistry, RefusesWhatTheSystemRefusesWithItsCodeAndLogsNoFailedChange) 
   reg.DeleteKey("Software\\Quillmark");
   const auto gone = reg.ReadValue(writable, "Kept");
   ASSERT_FALSE(gone.Ok());
-  EXPECT_EQ(gone.Error(), RegFailure(kRegKeyDeleted));
-  EXPECT_EQ(reg.WriteValue(writable, "Kept", StringValue("z")), RegFailure(kRegKeyDeleted));
+  EXPECT_EQ(gone.Error(), SystemFailure(kErrorKeyDeleted));
+  EXPECT_EQ(reg.WriteValue(writable, "Kept", StringValue("z")), SystemFailure(kErrorKeyDeleted));
   EXPECT_FALSE(reg.KeyExists("Software\\Quillmark"));
 }
 
@@ -418,9 +418,20 @@ TEST(TestFiles, ListsAFolderInOrderOfAdditionByExtensionInAnyCase) {
   EXPECT_TRUE(files.Exists("c:/program files/pinewick/SKINS/white.png"));
   EXPECT_FALSE(files.Exists("c:/program files/pinewick/SKINS"));
   EXPECT_FALSE(files.Exists(skins + "\\old.png"));
-  EXPECT_EQ(files.Read(skins + "\\white.png"), std::vector<std::uint8_t>{1});
-  EXPECT_FALSE(files.Read(skins + "\\snow.png").has_value());
-  EXPECT_FALSE(files.Read(skins).has_value());
+  const auto white = files.Read(skins + "\\white.png");
+  ASSERT_TRUE(white.Ok());
+  EXPECT_EQ(white.Value(), std::vector<std::uint8_t>{1});
+  struct Refused {
+    std::string path;
+    std::uint32_t code;
+  };
+  for (const Refused& r : {Refused{skins + "\\snow.png", kErrorAccessDenied}, Refused{skins, kErrorAccessDenied},
+                           Refused{skins + "\\gone.png", kErrorFileNotFound}}) {
+    SCOPED_TRACE(r.path);
+    const auto read = files.Read(r.path);
+    ASSERT_FALSE(read.Ok());
+    EXPECT_EQ(read.Error(), SystemFailure(r.code));
+  }
   EXPECT_TRUE(files.List(skins + "\\missing", ".png").empty());
 
   files.Remove(skins + "\\OLD.png");

@@ -16,17 +16,6 @@ std::uint32_t LittleEndian32(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-platform::Failure RegFailure(std::uint32_t code) {
-  switch (code) {
-    case kRegFileNotFound: return {code, "The system cannot find the file specified.\r\n"};
-    case kRegAccessDenied: return {code, "Access is denied.\r\n"};
-    case kRegInvalidHandle: return {code, "The handle is invalid.\r\n"};
-    case kRegInvalidParameter: return {code, "The parameter is incorrect.\r\n"};
-    case kRegKeyDeleted: return {code, "Illegal operation attempted on a registry key that has been marked for deletion.\r\n"};
-    default: return {code, ""};
-  }
-}
-
 platform::RegValue StringValue(const std::string& text) {
   return {platform::RegType::kString, std::vector<std::uint8_t>(text.begin(), text.end())};
 }
@@ -142,19 +131,19 @@ TestRegistry::Target TestRegistry::Resolve(platform::RegKey key) const {
   Target target;
   target.handle = FindHandle(key);
   if (target.handle == nullptr) {
-    target.failure = RegFailure(kRegInvalidHandle);
+    target.failure = SystemFailure(kErrorInvalidHandle);
     return target;
   }
   target.key = Find(target.handle->path);
-  if (target.key == nullptr) target.failure = RegFailure(kRegKeyDeleted);
+  if (target.key == nullptr) target.failure = SystemFailure(kErrorKeyDeleted);
   return target;
 }
 
 platform::Result<platform::RegKey> TestRegistry::OpenParts(const std::vector<std::string>& parts, bool create,
                                                            bool writable, bool mayCreate) {
   if (Find(parts) == nullptr) {
-    if (!create) return RegFailure(kRegFileNotFound);
-    if (!mayCreate || FindOrCreate(parts, true) == nullptr) return RegFailure(kRegAccessDenied);
+    if (!create) return SystemFailure(kErrorFileNotFound);
+    if (!mayCreate || FindOrCreate(parts, true) == nullptr) return SystemFailure(kErrorAccessDenied);
   }
   const platform::RegKey key = nextHandle_++;
   handles_[key] = Handle{parts, writable};
@@ -164,7 +153,7 @@ platform::Result<platform::RegKey> TestRegistry::OpenParts(const std::vector<std
 platform::Result<platform::RegKey> TestRegistry::OpenKey(const std::string& path, bool create, bool writable) {
   ++openKeyCount_;
   const auto parts = Split(path);
-  if (!parts) return RegFailure(kRegInvalidParameter);
+  if (!parts) return SystemFailure(kErrorInvalidParameter);
   return OpenParts(*parts, create, writable, true);
 }
 
@@ -173,7 +162,7 @@ platform::Result<platform::RegKey> TestRegistry::OpenSubKey(platform::RegKey par
   const Target target = Resolve(parent);
   if (target.failure) return *target.failure;
   const auto parts = Split(name);
-  if (!parts) return RegFailure(kRegInvalidParameter);
+  if (!parts) return SystemFailure(kErrorInvalidParameter);
   std::vector<std::string> full = target.handle->path;
   full.insert(full.end(), parts->begin(), parts->end());
   return OpenParts(full, create, writable, target.handle->writable);
@@ -206,7 +195,7 @@ platform::Outcome TestRegistry::WriteValue(platform::RegKey key, const std::stri
                                            const platform::RegValue& value) {
   const Target target = Resolve(key);
   if (target.failure) return target.failure;
-  if (!target.handle->writable || failingWrites_.count(LowerAscii(name)) != 0) return RegFailure(kRegAccessDenied);
+  if (!target.handle->writable || failingWrites_.count(LowerAscii(name)) != 0) return SystemFailure(kErrorAccessDenied);
   Store(*target.key, name, value);
   log_.push_back({WrittenPath(target.handle->path), name, value});
   return std::nullopt;
@@ -215,10 +204,10 @@ platform::Outcome TestRegistry::WriteValue(platform::RegKey key, const std::stri
 platform::Outcome TestRegistry::DeleteValue(platform::RegKey key, const std::string& name) {
   const Target target = Resolve(key);
   if (target.failure) return target.failure;
-  if (!target.handle->writable) return RegFailure(kRegAccessDenied);
+  if (!target.handle->writable) return SystemFailure(kErrorAccessDenied);
   auto& values = target.key->values;
   const auto it = std::find_if(values.begin(), values.end(), [&](const Value& v) { return EqualNoCase(v.name, name); });
-  if (it == values.end()) return RegFailure(kRegFileNotFound);
+  if (it == values.end()) return SystemFailure(kErrorFileNotFound);
   values.erase(it);
   log_.push_back({WrittenPath(target.handle->path), name, std::nullopt});
   return std::nullopt;

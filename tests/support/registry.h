@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "support/system_failure.h"
 
 namespace pinewick::testing {
 
@@ -18,15 +19,6 @@ platform::RegValue DwordValue(std::uint32_t number);      // REG_DWORD, little-e
 bool SameValue(const platform::RegValue& a, const platform::RegValue& b);
 // Readable text for failure messages: "REG_SZ \"0\"", "REG_DWORD 1", "REG_BINARY 01 ff".
 std::string DescribeValue(const platform::RegValue& value);
-
-// The system's codes the in-memory registry fails with, and the texts Windows
-// gives them, line end included.
-inline constexpr std::uint32_t kRegFileNotFound = 2;     // missing key or value
-inline constexpr std::uint32_t kRegAccessDenied = 5;     // read-only handle, scripted failure
-inline constexpr std::uint32_t kRegInvalidHandle = 6;    // unknown or closed handle
-inline constexpr std::uint32_t kRegInvalidParameter = 87;  // a path with an empty part
-inline constexpr std::uint32_t kRegKeyDeleted = 1018;    // the handle's key was deleted
-platform::Failure RegFailure(std::uint32_t code);
 
 // One successful change made through a key handle. `value` is nullopt for a
 // deletion. `key` is the key's path as it was first written, `name` the
@@ -50,21 +42,21 @@ class TestRegistry : public platform::Registry {
   ~TestRegistry() override;
 
   // --- platform::Registry
-  // Fails when the key is missing and not to be created (kRegFileNotFound),
+  // Fails when the key is missing and not to be created (kErrorFileNotFound),
   // when creating it is scripted to fail or the parent handle is read-only
-  // (kRegAccessDenied), or when the path has an empty part (kRegInvalidParameter).
+  // (kErrorAccessDenied), or when the path has an empty part (kErrorInvalidParameter).
   platform::Result<platform::RegKey> OpenKey(const std::string& path, bool create, bool writable) override;
   platform::Result<platform::RegKey> OpenSubKey(platform::RegKey parent, const std::string& name, bool create,
                                                 bool writable) override;
   void CloseKey(platform::RegKey key) override;
   platform::Result<std::optional<platform::RegValue>> ReadValue(platform::RegKey key,
                                                                 const std::string& name) override;
-  // Fails through a read-only handle or for a failing name (kRegAccessDenied).
+  // Fails through a read-only handle or for a failing name (kErrorAccessDenied).
   platform::Outcome WriteValue(platform::RegKey key, const std::string& name, const platform::RegValue& value) override;
-  // Fails through a read-only handle (kRegAccessDenied) or when the value is missing.
+  // Fails through a read-only handle (kErrorAccessDenied) or when the value is missing.
   platform::Outcome DeleteValue(platform::RegKey key, const std::string& name) override;
-  // Any call through an unknown handle fails with kRegInvalidHandle, through
-  // the handle of a deleted key with kRegKeyDeleted.
+  // Any call through an unknown handle fails with kErrorInvalidHandle, through
+  // the handle of a deleted key with kErrorKeyDeleted.
 
   // --- scripting
   // Creating the key at this path fails (opening it while it exists works).
