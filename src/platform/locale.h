@@ -17,7 +17,7 @@ enum class LocaleItem {
 
 // The locale data of English (United Kingdom), falling back to the current
 // thread's locale where that one is not installed. An item that cannot be
-// read is nullopt.
+// read is nullopt. No call throws.
 class LocaleService {
  public:
   virtual ~LocaleService() = default;
