@@ -190,9 +190,10 @@ TEST(MciSoundDeviceTest, FailureTextOnlyForCodesTheSystemKnows) {
 // device reports a missing file.
 TEST(MciSoundDeviceTest, FileNotFoundIsTheDevicesOwnFailure) {
   Win32SoundDevice sound;
-  EXPECT_EQ(sound.FileNotFound(),
-            (platform::Failure{MCIERR_FILE_NOT_FOUND,
-                               "The specified file cannot be found. Make sure the path and filename are correct."}));
+  // Wine's wording; the message table of Windows puts it its own way.
+  const platform::Failure failure = sound.FileNotFound();
+  EXPECT_EQ(failure.code, static_cast<std::uint32_t>(MCIERR_FILE_NOT_FOUND));
+  EXPECT_EQ(failure.text, "Cannot find the specified file. Make sure the path and filename are correct.");
 }
 
 // The program's player over the real device; every other service is the

@@ -221,7 +221,7 @@ TEST(TrayIcon, ABoxLaterLeavesAShownIconAlone) {
 TEST(TrayIcon, RemovedBeforeTheLoopRunsNeverReachesTheShell) {
   Win32TrayIcon tray;
   RecordingTray events;
-  ASSERT_TRUE(tray.Add("Pinewick", &events));
+  ASSERT_EQ(tray.Add("Pinewick", &events), std::nullopt);
   tray.Remove();
   testing::PumpFor(200);
   EXPECT_FALSE(tray.Added());
@@ -235,7 +235,7 @@ TEST(TrayIcon, RefusedAddIsTriedAgainLater) {
   NOTIFYICONDATAA squatter = tray.IconData();
   squatter.uFlags = 0;
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &squatter));
-  EXPECT_TRUE(tray.Add("Pinewick", &events));
+  EXPECT_EQ(tray.Add("Pinewick", &events), std::nullopt);
   testing::PumpFor(200);
   EXPECT_FALSE(tray.Added());
 
@@ -251,7 +251,7 @@ TEST(TrayIcon, RemoveEndsTheRetries) {
   NOTIFYICONDATAA squatter = tray.IconData();
   squatter.uFlags = 0;
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &squatter));
-  EXPECT_TRUE(tray.Add("Pinewick", &events));
+  EXPECT_EQ(tray.Add("Pinewick", &events), std::nullopt);
   testing::PumpFor(200);
   ASSERT_FALSE(tray.Added());
   tray.Remove();
