@@ -264,7 +264,8 @@ TEST(TestRegistry, RefusesWhatTheSystemRefusesWithItsCodeAndLogsNoFailedChange) 
       {"creation scripted to fail", failureOf(reg.OpenSubKey(writable, "MainForm", true, true)), kErrorAccessDenied},
       {"a key under one that cannot be made",
        failureOf(reg.OpenKey("Software\\Quillmark\\Pinewick\\MainForm\\Deeper", true, true)), kErrorAccessDenied},
-      {"write scripted to fail", reg.WriteValue(writable, "SSOUNDNAME", StringValue("JingleBells")), kErrorAccessDenied},
+      {"write scripted to fail", reg.WriteValue(writable, "SSOUNDNAME", StringValue("JingleBells")),
+       kErrorAccessDenied},
       {"unknown handle", reg.WriteValue(999, "Kept", StringValue("y")), kErrorInvalidHandle},
   };
   for (const Case& c : cases) {
@@ -326,7 +327,8 @@ TEST(TestSoundDevice, PositionFollowsVirtualTimeWhilePlayingAndEveryCommandIsLog
   sound.FailCommand("status volume", kMciUnsupportedFunction);
   const auto volume = sound.Status(device, platform::SoundStatusItem::kVolume);
   ASSERT_FALSE(volume.Ok());
-  EXPECT_EQ(volume.Error(), (platform::Failure{kMciUnsupportedFunction, "The device driver cannot carry out this command."}));
+  EXPECT_EQ(volume.Error(),
+            (platform::Failure{kMciUnsupportedFunction, "The device driver cannot carry out this command."}));
   EXPECT_EQ(sound.VolumeOf(device), 0u);
 
   const platform::Failure notFound{kMciFileNotFound,
