@@ -16,8 +16,6 @@ constexpr std::int32_t kSwellCeiling = 60;
 constexpr std::uint32_t kFadeStartMs = 3000;
 constexpr std::int32_t kFadeStep = 1;
 constexpr std::int32_t kStopVolume = 5;
-// The device's own code for a file that does not exist.
-constexpr platform::MciError kMciFileNotFound = 275;
 
 }  // namespace
 
@@ -34,8 +32,7 @@ void TfrmOrvelCountdownClock::PlaySound() {
   MediaPlayer1.Close();
   if (!IsPlainFileName(sSoundName)) {
     // Never handed to the device as a path; reported like any missing file.
-    const auto text = Os().sound.ErrorText(kMciFileNotFound);
-    throw Error(text ? *text : "Unknown error code");
+    throw Error(ui::FailureText(Os().sound.FileNotFound()));
   }
   MediaPlayer1.fileName = JoinPath(JoinPath(ProgramFolder(), "sounds"), sSoundName + ".mp3");
   MediaPlayer1.Open();

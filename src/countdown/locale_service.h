@@ -17,7 +17,8 @@ enum class LocaleItem {
 
 // The locale data of English (United Kingdom), falling back to the current
 // thread's locale where that one is not installed. An item that cannot be
-// read is nullopt. The countdown reads it; each platform backend implements it.
+// read is nullopt. No call throws. The countdown reads it; each platform
+// backend implements it.
 class LocaleService {
  public:
   virtual ~LocaleService() = default;

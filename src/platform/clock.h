@@ -4,6 +4,7 @@
 
 namespace pinewick::platform {
 
+// No call throws.
 class Clock {
  public:
   virtual ~Clock() = default;

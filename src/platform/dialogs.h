@@ -8,6 +8,7 @@ namespace pinewick::platform {
 
 enum class BoxIcon { kNone, kStop };
 
+// No call throws.
 class Dialogs {
  public:
   virtual ~Dialogs() = default;

@@ -14,8 +14,8 @@ class EventLoop {
   virtual void Quit() = 0;
   // Ticks arrive through the loop (nested loops of modal boxes included).
   // Never returns 0; a timer may be stopped from inside its own tick.
-  // Throws std::invalid_argument for an interval below 1 ms, and
-  // pinewick::Error when the system has no timer left.
+  // Throws std::invalid_argument for an interval under 1 ms, pinewick::Error
+  // when the system has no timer to give. The other calls do not throw.
   virtual TimerId StartTimer(int intervalMs, std::function<void()> onTick) = 0;
   virtual void StopTimer(TimerId id) = 0;
 };

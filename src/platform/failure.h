@@ -34,7 +34,9 @@ class Result {
   T& Value() { return std::get<0>(state_); }
   const T& Value() const { return std::get<0>(state_); }
   T* operator->() { return &Value(); }
+  const T* operator->() const { return &Value(); }
   T& operator*() { return Value(); }
+  const T& operator*() const { return Value(); }
   // Only when not Ok().
   const Failure& Error() const { return std::get<1>(state_); }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/failure.h"
 
 namespace pinewick::platform {
 
@@ -16,7 +17,7 @@ struct FileEntry {
 
 // Paths here separate their parts with "\\" and take "/" as well; a backend
 // whose system separates otherwise translates. The program joins them with
-// JoinPath only.
+// JoinPath only. No call throws.
 class Files {
  public:
   virtual ~Files() = default;
@@ -28,8 +29,8 @@ class Files {
   // Entries of `folder` whose extension matches `extension` (".png") in any case,
   // in the file system's order; a missing folder lists nothing.
   virtual std::vector<FileEntry> List(const std::string& folder, const std::string& extension) = 0;
-  // The whole file; nullopt when it cannot be opened or read.
-  virtual std::optional<std::vector<std::uint8_t>> Read(const std::string& path) = 0;
+  // The whole file, or the system's failure to open or read it.
+  virtual Result<std::vector<std::uint8_t>> Read(const std::string& path) = 0;
 };
 
 }  // namespace pinewick::platform

@@ -23,6 +23,8 @@ class Menus {
  public:
   virtual ~Menus() = default;
   // Shows the menu modally at `at`; returns the chosen command, or 0.
+  // Throws pinewick::Error when the system cannot build the menu; the other
+  // call does not throw.
   virtual int TrackPopup(const std::vector<NativeMenuItem>& items, Point at) = 0;
   virtual Point CursorPosition() = 0;
 };

@@ -2,6 +2,7 @@
 
 namespace pinewick::platform {
 
+// No call throws.
 class Screen {
  public:
   virtual ~Screen() = default;

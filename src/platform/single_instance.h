@@ -19,7 +19,7 @@ class SingleInstance {
   // later starts through `events` until its platform goes. Throws
   // pinewick::Error when the system can neither grant nor refuse the claim.
   virtual bool Claim(InstanceEvents* events) = 0;
-  // Asks the copy that holds the claim to come into view. Never throws: a
+  // Asks the copy that holds the claim to come into view. Does not throw: a
   // copy that cannot be reached is left as it is.
   virtual void NotifyRunningCopy() = 0;
 };

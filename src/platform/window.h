@@ -43,6 +43,8 @@ class LayeredWindow {
   virtual ~LayeredWindow() = default;
 
   // Makes the native window, hidden; events go to `events` from then on.
+  // Throws pinewick::Error when the system cannot make it. No other call of
+  // this class throws.
   virtual void Create(const WindowDesc& desc, WindowEvents* events) = 0;
   virtual void Destroy() = 0;
 
@@ -68,6 +70,7 @@ class LayeredWindow {
 };
 
 // The application's own hidden top-level window (the task-bar button's owner).
+// No call throws.
 class ApplicationWindow {
  public:
   virtual ~ApplicationWindow() = default;

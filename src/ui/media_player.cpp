@@ -9,11 +9,15 @@ constexpr const char* kNoDeviceOpen = "No MCI device open";
 constexpr const char* kUnknownErrorCode = "Unknown error code";
 }  // namespace
 
+std::string FailureText(const platform::Failure& failure) {
+  return failure.text.empty() ? kUnknownErrorCode : failure.text;
+}
+
 MediaPlayer::MediaPlayer(Application& app) : sound_(app.Platform().sound) {}
 
 MediaPlayer::~MediaPlayer() {
   Close();
-  for (const platform::MciDevice device : leftOpen_) sound_.Close(device);
+  for (const platform::SoundId device : leftOpen_) sound_.Close(device);
 }
 
 void MediaPlayer::Open() {
@@ -24,17 +28,16 @@ void MediaPlayer::Open() {
     device_ = 0;
   }
   length_ = 0;
-  platform::MciDevice device = 0;
-  const platform::MciError error = sound_.Open(fileName, device);
-  if (error != 0) throw Error(sound_.ErrorText(error).value_or(kUnknownErrorCode));
-  device_ = device;
-  length_ = Query(platform::MciStatusItem::kLength);
+  const platform::Result<platform::SoundId> opened = sound_.Open(fileName);
+  if (!opened) throw Error(FailureText(opened.Error()));
+  device_ = *opened;
+  length_ = Query(platform::SoundStatusItem::kLength);
   sound_.QueryCapabilities(device_);
 }
 
 void MediaPlayer::Close() {
   if (!IsOpen()) return;
-  if (sound_.Close(device_) != 0) return;
+  if (sound_.Close(device_)) return;
   device_ = 0;
   length_ = 0;
 }
@@ -50,12 +53,11 @@ void MediaPlayer::Stop() {
   sound_.Stop(device_);
 }
 
-std::uint32_t MediaPlayer::Position() { return IsOpen() ? Query(platform::MciStatusItem::kPosition) : 0; }
+std::uint32_t MediaPlayer::Position() { return IsOpen() ? Query(platform::SoundStatusItem::kPosition) : 0; }
 
-std::uint32_t MediaPlayer::Query(platform::MciStatusItem item) {
-  // A device that does not answer may leave anything in the reply.
-  std::uint32_t value = 0;
-  return sound_.Status(device_, item, value) == 0 ? value : 0;
+std::uint32_t MediaPlayer::Query(platform::SoundStatusItem item) {
+  const platform::Result<std::uint32_t> value = sound_.Status(device_, item);
+  return value ? *value : 0;
 }
 
 }  // namespace pinewick::ui

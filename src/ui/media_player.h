@@ -12,6 +12,10 @@ namespace pinewick::ui {
 // Full volume on the device's audio scale; 0 is silent.
 inline constexpr std::int32_t kFullVolume = 1000;
 
+// What a user is told of a sound device's failure: its text, or
+// "Unknown error code" when the device has none.
+std::string FailureText(const platform::Failure& failure);
+
 // An invisible media player over the system's sound device: it opens one file
 // at a time, plays and stops it, and tells where playback stands. Positions
 // and lengths are in the device's default format (milliseconds for MP3s).
@@ -27,12 +31,12 @@ class MediaPlayer {
   std::string fileName;
 
   bool IsOpen() const { return device_ != 0; }
-  platform::MciDevice DeviceId() const { return device_; }
+  platform::SoundId DeviceId() const { return device_; }
   platform::SoundDevice& Sound() { return sound_; }
 
   // Closes any open device, then opens `fileName`; the device is chosen by the
-  // file's extension. Throws Error with the device's text when that fails,
-  // and the player is then closed.
+  // file's extension. Throws Error with the device's text when that fails
+  // ("Unknown error code" when it has none), and the player is then closed.
   void Open();
   // Releases the open device; does nothing when none is open. A failure is
   // not reported, and the device then stays open.
@@ -56,14 +60,14 @@ class MediaPlayer {
 
  private:
   // A status item of the open device; 0 when the device does not answer.
-  std::uint32_t Query(platform::MciStatusItem item);
+  std::uint32_t Query(platform::SoundStatusItem item);
 
   platform::SoundDevice& sound_;
-  platform::MciDevice device_ = 0;
+  platform::SoundId device_ = 0;
   std::uint32_t length_ = 0;
   std::int32_t lastVolume_ = kFullVolume;
   // Devices that refused to close when a new file was opened over them.
-  std::vector<platform::MciDevice> leftOpen_;
+  std::vector<platform::SoundId> leftOpen_;
 };
 
 }  // namespace pinewick::ui

@@ -11,11 +11,9 @@ void MediaSetVolume(MediaPlayer& player, std::int32_t volume) {
 
 std::int32_t MediaGetVolume(MediaPlayer& player) {
   if (!player.IsOpen()) return player.LastVolumeSet();
-  std::uint32_t volume = 0;
-  if (player.Sound().Status(player.DeviceId(), platform::MciStatusItem::kVolume, volume) != 0) {
-    return player.LastVolumeSet();
-  }
-  return static_cast<std::int32_t>(volume);
+  const auto volume = player.Sound().Status(player.DeviceId(), platform::SoundStatusItem::kVolume);
+  if (!volume) return player.LastVolumeSet();
+  return static_cast<std::int32_t>(*volume);
 }
 
 }  // namespace pinewick::ui

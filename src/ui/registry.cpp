@@ -20,11 +20,13 @@ std::size_t StoredSize(const platform::RegValue& value) {
   return value.data.size() + (IsStringType(value.type) && !terminated ? 1 : 0);
 }
 
+platform::RegKey KeyOf(const platform::Result<platform::RegKey>& opened) { return opened ? *opened : 0; }
+
 }  // namespace
 
 RegistryKey::RegistryKey(platform::Registry& registry, std::string path, bool create, KeyAccess access)
     : registry_(&registry), path_(std::move(path)) {
-  key_ = registry.OpenKey(path_, create, access == KeyAccess::kReadWrite);
+  key_ = KeyOf(registry.OpenKey(path_, create, access == KeyAccess::kReadWrite));
 }
 
 RegistryKey::RegistryKey(RegistryKey&& other) noexcept
@@ -46,19 +48,21 @@ void RegistryKey::Close() {
 
 RegistryKey RegistryKey::OpenSubKey(const std::string& name, KeyAccess access) const {
   const platform::RegKey child =
-      key_ == 0 ? 0 : registry_->OpenSubKey(key_, name, false, access == KeyAccess::kReadWrite);
+      key_ == 0 ? 0 : KeyOf(registry_->OpenSubKey(key_, name, false, access == KeyAccess::kReadWrite));
   return RegistryKey(registry_, child, path_ + "\\" + name);
 }
 
 RegistryKey RegistryKey::CreateSubKey(const std::string& name) const {
-  const platform::RegKey child = key_ == 0 ? 0 : registry_->OpenSubKey(key_, name, true, true);
+  const platform::RegKey child = key_ == 0 ? 0 : KeyOf(registry_->OpenSubKey(key_, name, true, true));
   if (child == 0) throw Error("Failed to create key " + name);
   return RegistryKey(registry_, child, path_ + "\\" + name);
 }
 
 std::optional<platform::RegValue> RegistryKey::Find(const std::string& name) const {
   if (key_ == 0) return std::nullopt;
-  return registry_->ReadValue(key_, name);
+  // A value that cannot be read is one the key does not offer.
+  auto read = registry_->ReadValue(key_, name);
+  return read ? std::move(*read) : std::nullopt;
 }
 
 bool RegistryKey::ValueExists(const std::string& name) const { return Find(name).has_value(); }
@@ -87,7 +91,7 @@ std::int32_t RegistryKey::ReadInteger(const std::string& name) const {
 }
 
 void RegistryKey::Write(const std::string& name, const platform::RegValue& value) {
-  if (key_ == 0 || !registry_->WriteValue(key_, name, value)) {
+  if (key_ == 0 || registry_->WriteValue(key_, name, value)) {
     throw Error("Failed to set data for '" + name + "'");
   }
 }
@@ -104,7 +108,7 @@ void RegistryKey::WriteInteger(const std::string& name, std::int32_t value) {
 }
 
 bool RegistryKey::DeleteValue(const std::string& name) {
-  return key_ != 0 && registry_->DeleteValue(key_, name);
+  return key_ != 0 && !registry_->DeleteValue(key_, name);
 }
 
 }  // namespace pinewick::ui

@@ -26,7 +26,7 @@ TrayIcon::~TrayIcon() { Remove(); }
 
 void TrayIcon::Show() {
   if (shown_) return;
-  shown_ = app_.Platform().tray.Add(hint_, this);
+  shown_ = !app_.Platform().tray.Add(hint_, this);
 }
 
 void TrayIcon::Remove() {

@@ -235,7 +235,7 @@ TEST_F(AppSounds, ChimesWhileTheWidgetIsHidden) {
 
 struct FailingChimeCase {
   const char* label;
-  std::optional<platform::MciError> failure;  // none: the file is missing
+  std::optional<MciError> failure;  // none: the file is missing
   std::optional<std::string> deviceText;
   std::string boxText;
 };
@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        "The device is not ready", "The device is not ready."},
                       FailingChimeCase{"TextEndingBelowTheFullStopKeepsItsEnd", kMciDeviceNotReady, "Device busy (276)",
                                        "Device busy (276)"},
-                      FailingChimeCase{"CodeWithoutText", platform::MciError{999}, std::nullopt,
+                      FailingChimeCase{"CodeWithoutText", MciError{999}, std::nullopt,
                                        "Unknown error code."}),
     [](const ::testing::TestParamInfo<FailingChimeCase>& p) { return std::string(p.param.label); });
 
@@ -302,7 +302,7 @@ TEST_P(AppSoundsFade, SwellsToSixtyHoldsUntilThreeSecondsThenFadesAndStops) {
   if (!GetParam().deviceAnswersVolume) os.Sound().FailCommand("status volume", kMciUnsupportedFunction);
   Start();
   PickSound("JingleBells");
-  const platform::MciDevice device = os.Sound().LastDevice();
+  const platform::SoundId device = os.Sound().LastDevice();
   ASSERT_TRUE(os.Sound().IsOpen(device));
   ASSERT_EQ(VolumesSet(), std::vector<std::uint32_t>{0});
   EXPECT_TRUE(os.Sound().IsPlaying(device));
@@ -347,7 +347,7 @@ TEST_F(AppSounds, ADeviceSilentOnPositionQueriesSwellsAndNeverFades) {
   os.Sound().FailCommand("status position", kMciUnsupportedFunction);
   Start();
   PickSound("JingleBells");
-  const platform::MciDevice device = os.Sound().LastDevice();
+  const platform::SoundId device = os.Sound().LastDevice();
 
   Advance(10000);  // past the sound's real fade start and its end
 
@@ -371,7 +371,7 @@ TEST_P(AppSoundsSteady, PlaysAtSevenHundredWithoutSwellOrFade) {
   }
   Start();
   PickSound(name);
-  const platform::MciDevice device = os.Sound().LastDevice();
+  const platform::SoundId device = os.Sound().LastDevice();
   ASSERT_TRUE(os.Sound().IsOpen(device));
   EXPECT_EQ(os.Sound().PathOf(device), os.SoundPath(name));
   const std::size_t afterPick = os.Sound().Log().size();
@@ -396,7 +396,7 @@ TEST_F(AppSounds, AJingleBellsShorterThanThreeSecondsNeverFadesAndStaysOpen) {
   os.AddSound("JingleBells", 2000);
   Start();
   PickSound("JingleBells");
-  const platform::MciDevice device = os.Sound().LastDevice();
+  const platform::SoundId device = os.Sound().LastDevice();
 
   Advance(10000);
 
@@ -422,13 +422,13 @@ TEST_F(AppSounds, AJingleBellsShorterThanThreeSecondsNeverFadesAndStaysOpen) {
 TEST_F(AppSounds, EachPickAndChimeRestartsTheSoundFromItsBeginning) {
   StartAt(10, 59, 0);
   PickSound("Carol");
-  const platform::MciDevice first = os.Sound().LastDevice();
+  const platform::SoundId first = os.Sound().LastDevice();
   Advance(10 * kRefreshMs);
   ASSERT_EQ(os.Sound().PositionOf(first), 10u * kRefreshMs);
 
   std::size_t from = os.Sound().Log().size();
   PickSound("Carol");
-  const platform::MciDevice second = os.Sound().LastDevice();
+  const platform::SoundId second = os.Sound().LastDevice();
   EXPECT_EQ(SoundCommands({"open", "close", "play", "setaudio"}, from),
             (std::vector<std::string>{"close " + std::to_string(first), Open("Carol"),
                                       "setaudio " + std::to_string(second) + " volume 700",
@@ -439,7 +439,7 @@ TEST_F(AppSounds, EachPickAndChimeRestartsTheSoundFromItsBeginning) {
   Advance(4 * kRefreshMs);
   from = os.Sound().Log().size();
   RunRecordingOpenings(60 * 1000);
-  const platform::MciDevice chime = os.Sound().LastDevice();
+  const platform::SoundId chime = os.Sound().LastDevice();
   EXPECT_EQ(
       SoundCommands({"open", "close", "play"}, from),
       (std::vector<std::string>{"close " + std::to_string(second), Open("Carol"), "play " + std::to_string(chime)}));
@@ -478,7 +478,7 @@ TEST_P(AppSoundsPickChoice, APickPlaysItsPreviewUnlessNeverIsChecked) {
   const PickChoiceCase& c = GetParam();
   Start();
   PickSound("Carol");  // still playing when the next pick comes
-  const platform::MciDevice carol = os.Sound().LastDevice();
+  const platform::SoundId carol = os.Sound().LastDevice();
   for (const auto& path : c.menuChoices) ChooseFromTrayMenu(path);
   const std::int64_t frames = os.Window().FrameCount();
   const std::size_t from = os.Sound().Log().size();

@@ -49,18 +49,52 @@ struct FolderContents {
 
 // The registry and file calls go through these few helpers, so a change of
 // how those services report failure touches only them.
+// A failure must come with the system's words for it.
+inline void ExpectExplained(const platform::Failure& failure, const std::string& what) {
+  EXPECT_NE(failure.code, 0u) << what;
+  EXPECT_FALSE(failure.text.empty()) << what << " failed with code " << failure.code << " and no text";
+}
+// 0 when the key cannot be opened.
+inline platform::RegKey OpenKey(platform::Registry& registry, const std::string& path, bool create, bool writable) {
+  const platform::Result<platform::RegKey> key = registry.OpenKey(path, create, writable);
+  if (!key) ExpectExplained(key.Error(), "opening " + path);
+  return key ? *key : 0;
+}
+inline platform::RegKey OpenSubKey(platform::Registry& registry, platform::RegKey parent, const std::string& name,
+                                   bool create, bool writable) {
+  const platform::Result<platform::RegKey> key = registry.OpenSubKey(parent, name, create, writable);
+  if (!key) ExpectExplained(key.Error(), "opening " + name);
+  return key ? *key : 0;
+}
+// A missing value reads as none; a read that fails is a broken contract here.
 inline std::optional<platform::RegValue> ReadValue(platform::Registry& registry, platform::RegKey key,
                                                    const std::string& name) {
-  return registry.ReadValue(key, name);
+  const platform::Result<std::optional<platform::RegValue>> read = registry.ReadValue(key, name);
+  if (!read) {
+    ADD_FAILURE() << "reading " << name << " failed: " << read.Error().text;
+    return std::nullopt;
+  }
+  return *read;
 }
 inline bool WriteValue(platform::Registry& registry, platform::RegKey key, const std::string& name,
                        const platform::RegValue& value) {
-  return registry.WriteValue(key, name, value);
+  const platform::Outcome failure = registry.WriteValue(key, name, value);
+  if (failure) ExpectExplained(*failure, "writing " + name);
+  return !failure;
 }
 inline bool DeleteValue(platform::Registry& registry, platform::RegKey key, const std::string& name) {
-  return registry.DeleteValue(key, name);
+  const platform::Outcome failure = registry.DeleteValue(key, name);
+  if (failure) ExpectExplained(*failure, "deleting " + name);
+  return !failure;
 }
-inline std::optional<Bytes> ReadFile(platform::Files& files, const std::string& path) { return files.Read(path); }
+inline std::optional<Bytes> ReadFile(platform::Files& files, const std::string& path) {
+  platform::Result<Bytes> bytes = files.Read(path);
+  if (!bytes) {
+    ExpectExplained(bytes.Error(), "reading " + path);
+    return std::nullopt;
+  }
+  return std::move(*bytes);
+}
 
 inline Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -86,7 +120,7 @@ class PlatformContract : public ::testing::Test {
 
   // An open key at a fresh path; closed when the test ends.
   platform::RegKey ScratchKey(bool writable = true) {
-    const platform::RegKey key = P().registry.OpenKey(backend_.ScratchKey(), true, writable);
+    const platform::RegKey key = OpenKey(P().registry, backend_.ScratchKey(), true, writable);
     if (key != 0) keys_.push_back(key);
     return key;
   }
@@ -211,12 +245,12 @@ inline const std::vector<RegCase>& RegCases() {
 TYPED_TEST_P(PlatformContract, RegistryValuesKeepBytesAndTypeOnARoundTrip) {
   platform::Registry& registry = this->P().registry;
   const std::string path = this->backend_.ScratchKey();
-  const platform::RegKey writer = this->Track(registry.OpenKey(path, true, true));
+  const platform::RegKey writer = this->Track(OpenKey(registry, path, true, true));
   ASSERT_NE(writer, 0);
   for (const RegCase& c : RegCases()) ASSERT_TRUE(WriteValue(registry, writer, c.name, c.value)) << c.name;
 
   // Read back through the writing handle and through a read-only one opened afresh.
-  const platform::RegKey reader = this->Track(registry.OpenKey(path, false, false));
+  const platform::RegKey reader = this->Track(OpenKey(registry, path, false, false));
   ASSERT_NE(reader, 0);
   for (const platform::RegKey key : {writer, reader}) {
     for (const RegCase& c : RegCases()) {
@@ -245,11 +279,11 @@ TYPED_TEST_P(PlatformContract, RegistryValueNamesIgnoreCase) {
 TYPED_TEST_P(PlatformContract, MissingValuesAndKeysReadAsMissing) {
   platform::Registry& registry = this->P().registry;
   const std::string path = this->backend_.ScratchKey();
-  EXPECT_EQ(this->Track(registry.OpenKey(path, false, false)), 0) << "a key that was never made opened";
-  const platform::RegKey key = this->Track(registry.OpenKey(path, true, true));
+  EXPECT_EQ(this->Track(OpenKey(registry, path, false, false)), 0) << "a key that was never made opened";
+  const platform::RegKey key = this->Track(OpenKey(registry, path, true, true));
   ASSERT_NE(key, 0);
   EXPECT_EQ(ReadValue(registry, key, "Never written"), std::nullopt);
-  EXPECT_EQ(this->Track(registry.OpenSubKey(key, "Never made", false, false)), 0);
+  EXPECT_EQ(this->Track(OpenSubKey(registry, key, "Never made", false, false)), 0);
   EXPECT_FALSE(DeleteValue(registry, key, "Never written"));
 }
 
@@ -269,14 +303,14 @@ TYPED_TEST_P(PlatformContract, DeleteRemovesOnlyThatValue) {
 TYPED_TEST_P(PlatformContract, SubKeysAndReadOnlyHandles) {
   platform::Registry& registry = this->P().registry;
   const std::string path = this->backend_.ScratchKey();
-  const platform::RegKey parent = this->Track(registry.OpenKey(path, true, true));
+  const platform::RegKey parent = this->Track(OpenKey(registry, path, true, true));
   ASSERT_NE(parent, 0);
-  const platform::RegKey child = this->Track(registry.OpenSubKey(parent, "Child", true, true));
+  const platform::RegKey child = this->Track(OpenSubKey(registry, parent, "Child", true, true));
   ASSERT_NE(child, 0);
   const platform::RegValue value{platform::RegType::kDword, {7, 0, 0, 0}};
   ASSERT_TRUE(WriteValue(registry, child, "Number", value));
   // The child is the key at the joined path.
-  const platform::RegKey readOnly = this->Track(registry.OpenKey(path + "\\Child", false, false));
+  const platform::RegKey readOnly = this->Track(OpenKey(registry, path + "\\Child", false, false));
   ASSERT_NE(readOnly, 0);
   EXPECT_EQ(ReadValue(registry, readOnly, "Number"), value);
   EXPECT_FALSE(WriteValue(registry, readOnly, "Number", {platform::RegType::kDword, {8, 0, 0, 0}}));

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "support/ascii_case.h"
+#include "base/ascii_case.h"
+#include "support/system_failure.h"
 
 namespace pinewick::testing {
 namespace {
@@ -43,16 +44,17 @@ std::vector<platform::FileEntry> TestFiles::List(const std::string& folder, cons
   const std::string folderKey = LowerAscii(Normalised(folder));
   std::vector<platform::FileEntry> listed;
   for (const Entry& e : entries_) {
-    if (e.parentKey == folderKey && EndsWithNoCase(e.name, extension)) {
+    if (e.parentKey == folderKey && EndsWithIgnoringCase(e.name, extension)) {
       listed.push_back({e.name, e.directory, e.flags.hidden, e.flags.system});
     }
   }
   return listed;
 }
 
-std::optional<std::vector<std::uint8_t>> TestFiles::Read(const std::string& path) {
+platform::Result<std::vector<std::uint8_t>> TestFiles::Read(const std::string& path) {
   const Entry* e = Find(path);
-  if (e == nullptr || e->directory || e->unreadable) return std::nullopt;
+  if (e == nullptr) return SystemFailure(kErrorFileNotFound);
+  if (e->directory || e->unreadable) return SystemFailure(kErrorAccessDenied);
   return e->bytes;
 }
 

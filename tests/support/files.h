@@ -29,8 +29,9 @@ class TestFiles : public platform::Files {
   bool Exists(const std::string& path) override;
   // Directories are listed too (flagged), so the caller decides what to skip.
   std::vector<platform::FileEntry> List(const std::string& folder, const std::string& extension) override;
-  // nullopt for a folder, a missing file and a file made unreadable.
-  std::optional<std::vector<std::uint8_t>> Read(const std::string& path) override;
+  // Fails for a missing file (kErrorFileNotFound), a folder and a file made
+  // unreadable (kErrorAccessDenied), with Windows's texts.
+  platform::Result<std::vector<std::uint8_t>> Read(const std::string& path) override;
 
   // --- scripting
   void SetExecutablePath(std::string path) { executable_ = std::move(path); }

@@ -180,20 +180,28 @@ TEST(TestLayeredWindow, KeepsEachPresentedPictureAndTakesItsPlaceAndSize) {
   EXPECT_THROW(window.MouseMove(), std::logic_error);  // created without events
 }
 
+// The key a call opened; 0, after a failed check, when it opened none.
+platform::RegKey KeyOrZero(const platform::Result<platform::RegKey>& opened) {
+  EXPECT_TRUE(opened.Ok()) << opened.Error().text;
+  return opened ? *opened : 0;
+}
+
+const platform::Outcome kDone = std::nullopt;
+
 TEST(TestRegistry, NamesIgnoreCaseKeepTheirFirstCaseAndEveryChangeIsLogged) {
   TestRegistry reg;
-  const platform::RegKey key = reg.OpenKey("Software\\Quillmark\\Pinewick", true, true);
+  const platform::RegKey key = KeyOrZero(reg.OpenKey("Software\\Quillmark\\Pinewick", true, true));
   ASSERT_NE(key, 0);
-  const platform::RegKey sub = reg.OpenSubKey(key, "MainForm", true, true);
+  const platform::RegKey sub = KeyOrZero(reg.OpenSubKey(key, "MainForm", true, true));
   ASSERT_NE(sub, 0);
-  EXPECT_TRUE(reg.WriteValue(sub, "FontSize", StringValue("15")));
-  EXPECT_TRUE(reg.WriteValue(sub, "sSkinName", StringValue("snow")));
+  EXPECT_EQ(reg.WriteValue(sub, "FontSize", StringValue("15")), kDone);
+  EXPECT_EQ(reg.WriteValue(sub, "sSkinName", StringValue("snow")), kDone);
   // Another case reaches the same key and value; both keep the first case.
-  const platform::RegKey again = reg.OpenKey("SOFTWARE\\quillmark\\PINEWICK\\mainform", false, true);
+  const platform::RegKey again = KeyOrZero(reg.OpenKey("SOFTWARE\\quillmark\\PINEWICK\\mainform", false, true));
   ASSERT_NE(again, 0);
-  EXPECT_TRUE(reg.WriteValue(again, "FONTSIZE", DwordValue(20)));
-  EXPECT_TRUE(reg.DeleteValue(again, "sskinname"));
-  EXPECT_FALSE(reg.DeleteValue(again, "sskinname"));  // already gone
+  EXPECT_EQ(reg.WriteValue(again, "FONTSIZE", DwordValue(20)), kDone);
+  EXPECT_EQ(reg.DeleteValue(again, "sskinname"), kDone);
+  EXPECT_EQ(reg.DeleteValue(again, "sskinname"), SystemFailure(kErrorFileNotFound));  // already gone
 
   EXPECT_EQ(reg.SubKeyNames("software\\quillmark\\pinewick"), std::vector<std::string>{"MainForm"});
   EXPECT_EQ(reg.ValueNames("Software\\Quillmark\\Pinewick\\MainForm"), std::vector<std::string>{"FontSize"});
@@ -227,28 +235,52 @@ TEST(TestRegistry, NamesIgnoreCaseKeepTheirFirstCaseAndEveryChangeIsLogged) {
   EXPECT_EQ(reg.BadCloseCount(), 1);
 }
 
-TEST(TestRegistry, RefusesWhatTheSystemRefusesAndLogsNoFailedChange) {
+TEST(TestRegistry, RefusesWhatTheSystemRefusesWithItsCodeAndLogsNoFailedChange) {
   TestRegistry reg;
   reg.SetString("Software\\Quillmark\\Pinewick", "Kept", "x");
   reg.FailCreateKey("software\\quillmark\\pinewick\\MAINFORM");
   reg.FailWrite("sSoundName");
 
-  EXPECT_EQ(reg.OpenKey("Software\\Microsoft\\Internet Explorer\\Main", false, true), 0);  // missing, no create
-  EXPECT_EQ(reg.OpenKey("Software\\\\Quillmark", true, true), 0);                          // empty part
-  const platform::RegKey readOnly = reg.OpenKey("Software\\Quillmark\\Pinewick", true, false);
+  const platform::RegKey readOnly = KeyOrZero(reg.OpenKey("Software\\Quillmark\\Pinewick", true, false));
   ASSERT_NE(readOnly, 0);
-  EXPECT_EQ(reg.OpenSubKey(readOnly, "New", true, true), 0);  // creating needs a writable parent
-  EXPECT_FALSE(reg.WriteValue(readOnly, "Kept", StringValue("y")));
-  EXPECT_FALSE(reg.DeleteValue(readOnly, "Kept"));
-  ASSERT_TRUE(reg.ReadValue(readOnly, "KEPT").has_value());
-
-  const platform::RegKey writable = reg.OpenKey("Software\\Quillmark\\Pinewick", false, true);
+  const platform::RegKey writable = KeyOrZero(reg.OpenKey("Software\\Quillmark\\Pinewick", false, true));
   ASSERT_NE(writable, 0);
-  EXPECT_EQ(reg.OpenSubKey(writable, "MainForm", true, true), 0);  // creation scripted to fail
+  const auto failureOf = [](const auto& result) -> platform::Outcome {
+    if (result.Ok()) return std::nullopt;
+    return result.Error();
+  };
+  struct Case {
+    const char* label;
+    platform::Outcome outcome;
+    std::uint32_t code;
+  };
+  const Case cases[] = {
+      {"missing, no create", failureOf(reg.OpenKey("Software\\Microsoft\\Internet Explorer\\Main", false, true)),
+       kErrorFileNotFound},
+      {"empty part", failureOf(reg.OpenKey("Software\\\\Quillmark", true, true)), kErrorInvalidParameter},
+      {"creating needs a writable parent", failureOf(reg.OpenSubKey(readOnly, "New", true, true)), kErrorAccessDenied},
+      {"write through a read-only handle", reg.WriteValue(readOnly, "Kept", StringValue("y")), kErrorAccessDenied},
+      {"delete through a read-only handle", reg.DeleteValue(readOnly, "Kept"), kErrorAccessDenied},
+      {"creation scripted to fail", failureOf(reg.OpenSubKey(writable, "MainForm", true, true)), kErrorAccessDenied},
+      {"a key under one that cannot be made",
+       failureOf(reg.OpenKey("Software\\Quillmark\\Pinewick\\MainForm\\Deeper", true, true)), kErrorAccessDenied},
+      {"write scripted to fail", reg.WriteValue(writable, "SSOUNDNAME", StringValue("JingleBells")),
+       kErrorAccessDenied},
+      {"unknown handle", reg.WriteValue(999, "Kept", StringValue("y")), kErrorInvalidHandle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(c.outcome, SystemFailure(c.code));
+    EXPECT_FALSE(SystemFailure(c.code).text.empty());
+  }
+  const auto kept = reg.ReadValue(readOnly, "KEPT");
+  ASSERT_TRUE(kept.Ok());
+  EXPECT_EQ(kept.Value(), StringValue("x"));
+  // A missing value is no failure: the key answers that it has none.
+  const auto missing = reg.ReadValue(writable, "sSoundName");
+  ASSERT_TRUE(missing.Ok());
+  EXPECT_EQ(missing.Value(), std::nullopt);
   EXPECT_FALSE(reg.KeyExists("Software\\Quillmark\\Pinewick\\MainForm"));
-  EXPECT_EQ(reg.OpenKey("Software\\Quillmark\\Pinewick\\MainForm\\Deeper", true, true), 0);
-  EXPECT_FALSE(reg.WriteValue(writable, "SSOUNDNAME", StringValue("JingleBells")));
-  EXPECT_FALSE(reg.ReadValue(writable, "sSoundName").has_value());
 
   EXPECT_EQ(reg.GetString("Software\\Quillmark\\Pinewick", "Kept"), "x");
   EXPECT_TRUE(reg.Log().empty());
@@ -256,8 +288,10 @@ TEST(TestRegistry, RefusesWhatTheSystemRefusesAndLogsNoFailedChange) {
 
   // A handle to a key removed under it fails every operation.
   reg.DeleteKey("Software\\Quillmark");
-  EXPECT_FALSE(reg.ReadValue(writable, "Kept").has_value());
-  EXPECT_FALSE(reg.WriteValue(writable, "Kept", StringValue("z")));
+  const auto gone = reg.ReadValue(writable, "Kept");
+  ASSERT_FALSE(gone.Ok());
+  EXPECT_EQ(gone.Error(), SystemFailure(kErrorKeyDeleted));
+  EXPECT_EQ(reg.WriteValue(writable, "Kept", StringValue("z")), SystemFailure(kErrorKeyDeleted));
   EXPECT_FALSE(reg.KeyExists("Software\\Quillmark"));
 }
 
@@ -265,43 +299,47 @@ TEST(TestSoundDevice, PositionFollowsVirtualTimeWhilePlayingAndEveryCommandIsLog
   TestPlatform p;
   TestSoundDevice& sound = p.Sound();
   p.AddSound("JingleBells", 5000);
-  platform::MciDevice device = 99;
-  ASSERT_EQ(sound.Open(p.SoundPath("jinglebells"), device), 0u);  // any letter case
+  const auto opened = sound.Open(p.SoundPath("jinglebells"));  // any letter case
+  ASSERT_TRUE(opened.Ok());
+  const platform::SoundId device = opened.Value();
   EXPECT_EQ(device, 1u);
-  EXPECT_EQ(sound.SetVolume(device, 0), 0u);
+  EXPECT_EQ(sound.SetVolume(device, 0), std::nullopt);
 
-  std::uint32_t value = 0;
   const auto position = [&] {
-    EXPECT_EQ(sound.Status(device, platform::MciStatusItem::kPosition, value), 0u);
-    return value;
+    const auto value = sound.Status(device, platform::SoundStatusItem::kPosition);
+    EXPECT_TRUE(value.Ok());
+    return value ? value.Value() : 0xdeadbeefu;
   };
-  EXPECT_EQ(sound.Play(device), 0u);
+  EXPECT_EQ(sound.Play(device), std::nullopt);
   p.Loop().Advance(1234);
   EXPECT_EQ(position(), 1234u);
-  EXPECT_EQ(sound.Stop(device), 0u);
+  EXPECT_EQ(sound.Stop(device), std::nullopt);
   p.Loop().Advance(1000);
   EXPECT_EQ(position(), 1234u);  // frozen by Stop
-  EXPECT_EQ(sound.Play(device), 0u);
+  EXPECT_EQ(sound.Play(device), std::nullopt);
   p.Loop().Advance(10'000);
   EXPECT_EQ(position(), 5000u);  // capped at the length
   EXPECT_FALSE(sound.IsPlaying(device));
-  EXPECT_EQ(sound.SeekToStart(device), 0u);
+  EXPECT_EQ(sound.SeekToStart(device), std::nullopt);
   EXPECT_EQ(position(), 0u);
 
-  // A device that leaves volume queries unanswered leaves the value alone.
+  // A device that leaves volume queries unanswered says so with its code and text.
   sound.FailCommand("status volume", kMciUnsupportedFunction);
-  value = 777;
-  EXPECT_EQ(sound.Status(device, platform::MciStatusItem::kVolume, value), kMciUnsupportedFunction);
-  EXPECT_EQ(value, 777u);
+  const auto volume = sound.Status(device, platform::SoundStatusItem::kVolume);
+  ASSERT_FALSE(volume.Ok());
+  EXPECT_EQ(volume.Error(),
+            (platform::Failure{kMciUnsupportedFunction, "The device driver cannot carry out this command."}));
   EXPECT_EQ(sound.VolumeOf(device), 0u);
 
-  platform::MciDevice missing = 5;
-  EXPECT_EQ(sound.Open(p.SoundPath("Nope"), missing), kMciFileNotFound);
-  EXPECT_EQ(missing, 0u);
-  EXPECT_TRUE(sound.ErrorText(kMciFileNotFound).has_value());
-  EXPECT_FALSE(sound.ErrorText(12345).has_value());
-  EXPECT_EQ(sound.Close(device), 0u);
-  EXPECT_EQ(sound.Close(device), kMciInvalidDeviceId);
+  const platform::Failure notFound{kMciFileNotFound,
+                                   "The specified file cannot be found. Make sure the path and filename are correct."};
+  const auto missing = sound.Open(p.SoundPath("Nope"));
+  ASSERT_FALSE(missing.Ok());
+  EXPECT_EQ(missing.Error(), notFound);
+  EXPECT_EQ(sound.FileNotFound(), notFound);
+  EXPECT_EQ(sound.FailureOf(12345), (platform::Failure{12345, ""}));
+  EXPECT_EQ(sound.Close(device), std::nullopt);
+  EXPECT_EQ(sound.Close(device), sound.FailureOf(kMciInvalidDeviceId));
   EXPECT_EQ(sound.OpenDevices(), 0);
 
   const std::string folder = p.Files().ExecutableFolder() + "sounds\\";
@@ -382,9 +420,20 @@ TEST(TestFiles, ListsAFolderInOrderOfAdditionByExtensionInAnyCase) {
   EXPECT_TRUE(files.Exists("c:/program files/pinewick/SKINS/white.png"));
   EXPECT_FALSE(files.Exists("c:/program files/pinewick/SKINS"));
   EXPECT_FALSE(files.Exists(skins + "\\old.png"));
-  EXPECT_EQ(files.Read(skins + "\\white.png"), std::vector<std::uint8_t>{1});
-  EXPECT_FALSE(files.Read(skins + "\\snow.png").has_value());
-  EXPECT_FALSE(files.Read(skins).has_value());
+  const auto white = files.Read(skins + "\\white.png");
+  ASSERT_TRUE(white.Ok());
+  EXPECT_EQ(white.Value(), std::vector<std::uint8_t>{1});
+  struct Refused {
+    std::string path;
+    std::uint32_t code;
+  };
+  for (const Refused& r : {Refused{skins + "\\snow.png", kErrorAccessDenied}, Refused{skins, kErrorAccessDenied},
+                           Refused{skins + "\\gone.png", kErrorFileNotFound}}) {
+    SCOPED_TRACE(r.path);
+    const auto read = files.Read(r.path);
+    ASSERT_FALSE(read.Ok());
+    EXPECT_EQ(read.Error(), SystemFailure(r.code));
+  }
   EXPECT_TRUE(files.List(skins + "\\missing", ".png").empty());
 
   files.Remove(skins + "\\OLD.png");

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "support/ascii_case.h"
+#include "base/ascii_case.h"
 
 namespace pinewick::testing {
 namespace {
@@ -83,7 +83,7 @@ TestRegistry::Key* TestRegistry::Find(const std::vector<std::string>& parts) con
   Key* key = root_.get();
   for (const std::string& part : parts) {
     const auto it = std::find_if(key->subKeys.begin(), key->subKeys.end(),
-                                 [&](const std::unique_ptr<Key>& sub) { return EqualNoCase(sub->name, part); });
+                                 [&](const std::unique_ptr<Key>& sub) { return EqualsIgnoringCase(sub->name, part); });
     if (it == key->subKeys.end()) return nullptr;
     key = it->get();
   }
@@ -101,7 +101,7 @@ TestRegistry::Key* TestRegistry::FindOrCreate(const std::vector<std::string>& pa
   Key* key = root_.get();
   for (const std::string& part : parts) {
     const auto it = std::find_if(key->subKeys.begin(), key->subKeys.end(),
-                                 [&](const std::unique_ptr<Key>& sub) { return EqualNoCase(sub->name, part); });
+                                 [&](const std::unique_ptr<Key>& sub) { return EqualsIgnoringCase(sub->name, part); });
     if (it != key->subKeys.end()) {
       key = it->get();
       continue;
@@ -127,31 +127,45 @@ const TestRegistry::Handle* TestRegistry::FindHandle(platform::RegKey key) const
   return it == handles_.end() ? nullptr : &it->second;
 }
 
-platform::RegKey TestRegistry::OpenParts(const std::vector<std::string>& parts, bool create, bool writable,
-                                         bool mayCreate) {
+TestRegistry::Target TestRegistry::Resolve(platform::RegKey key) const {
+  Target target;
+  target.handle = FindHandle(key);
+  if (target.handle == nullptr) {
+    target.failure = SystemFailure(kErrorInvalidHandle);
+    return target;
+  }
+  target.key = Find(target.handle->path);
+  if (target.key == nullptr) target.failure = SystemFailure(kErrorKeyDeleted);
+  return target;
+}
+
+platform::Result<platform::RegKey> TestRegistry::OpenParts(const std::vector<std::string>& parts, bool create,
+                                                           bool writable, bool mayCreate) {
   if (Find(parts) == nullptr) {
-    if (!create || !mayCreate || FindOrCreate(parts, true) == nullptr) return 0;
+    if (!create) return SystemFailure(kErrorFileNotFound);
+    if (!mayCreate || FindOrCreate(parts, true) == nullptr) return SystemFailure(kErrorAccessDenied);
   }
   const platform::RegKey key = nextHandle_++;
   handles_[key] = Handle{parts, writable};
   return key;
 }
 
-platform::RegKey TestRegistry::OpenKey(const std::string& path, bool create, bool writable) {
+platform::Result<platform::RegKey> TestRegistry::OpenKey(const std::string& path, bool create, bool writable) {
   ++openKeyCount_;
   const auto parts = Split(path);
-  if (!parts) return 0;
+  if (!parts) return SystemFailure(kErrorInvalidParameter);
   return OpenParts(*parts, create, writable, true);
 }
 
-platform::RegKey TestRegistry::OpenSubKey(platform::RegKey parent, const std::string& name, bool create,
-                                          bool writable) {
-  const Handle* handle = FindHandle(parent);
+platform::Result<platform::RegKey> TestRegistry::OpenSubKey(platform::RegKey parent, const std::string& name,
+                                                            bool create, bool writable) {
+  const Target target = Resolve(parent);
+  if (target.failure) return *target.failure;
   const auto parts = Split(name);
-  if (handle == nullptr || !parts || Find(handle->path) == nullptr) return 0;
-  std::vector<std::string> full = handle->path;
+  if (!parts) return SystemFailure(kErrorInvalidParameter);
+  std::vector<std::string> full = target.handle->path;
   full.insert(full.end(), parts->begin(), parts->end());
-  return OpenParts(full, create, writable, handle->writable);
+  return OpenParts(full, create, writable, target.handle->writable);
 }
 
 void TestRegistry::CloseKey(platform::RegKey key) {
@@ -159,16 +173,17 @@ void TestRegistry::CloseKey(platform::RegKey key) {
   if (handles_.erase(key) == 0) ++badCloseCount_;
 }
 
-std::optional<platform::RegValue> TestRegistry::ReadValue(platform::RegKey key, const std::string& name) {
-  const Handle* handle = FindHandle(key);
-  if (handle == nullptr) return std::nullopt;
-  return Get(Join(handle->path), name);
+platform::Result<std::optional<platform::RegValue>> TestRegistry::ReadValue(platform::RegKey key,
+                                                                            const std::string& name) {
+  const Target target = Resolve(key);
+  if (target.failure) return *target.failure;
+  return Get(Join(target.handle->path), name);
 }
 
 // Replaces a value of the same name (in any case), else adds it last.
 void TestRegistry::Store(Key& node, const std::string& name, const platform::RegValue& value) {
   const auto it =
-      std::find_if(node.values.begin(), node.values.end(), [&](const Value& v) { return EqualNoCase(v.name, name); });
+      std::find_if(node.values.begin(), node.values.end(), [&](const Value& v) { return EqualsIgnoringCase(v.name, name); });
   if (it != node.values.end()) {
     it->value = value;
   } else {
@@ -176,27 +191,26 @@ void TestRegistry::Store(Key& node, const std::string& name, const platform::Reg
   }
 }
 
-bool TestRegistry::WriteValue(platform::RegKey key, const std::string& name, const platform::RegValue& value) {
-  const Handle* handle = FindHandle(key);
-  if (handle == nullptr || !handle->writable || failingWrites_.count(LowerAscii(name)) != 0) return false;
-  Key* node = Find(handle->path);
-  if (node == nullptr) return false;
-  Store(*node, name, value);
-  log_.push_back({WrittenPath(handle->path), name, value});
-  return true;
+platform::Outcome TestRegistry::WriteValue(platform::RegKey key, const std::string& name,
+                                           const platform::RegValue& value) {
+  const Target target = Resolve(key);
+  if (target.failure) return target.failure;
+  if (!target.handle->writable || failingWrites_.count(LowerAscii(name)) != 0) return SystemFailure(kErrorAccessDenied);
+  Store(*target.key, name, value);
+  log_.push_back({WrittenPath(target.handle->path), name, value});
+  return std::nullopt;
 }
 
-bool TestRegistry::DeleteValue(platform::RegKey key, const std::string& name) {
-  const Handle* handle = FindHandle(key);
-  if (handle == nullptr || !handle->writable) return false;
-  Key* node = Find(handle->path);
-  if (node == nullptr) return false;
-  const auto it =
-      std::find_if(node->values.begin(), node->values.end(), [&](const Value& v) { return EqualNoCase(v.name, name); });
-  if (it == node->values.end()) return false;
-  node->values.erase(it);
-  log_.push_back({WrittenPath(handle->path), name, std::nullopt});
-  return true;
+platform::Outcome TestRegistry::DeleteValue(platform::RegKey key, const std::string& name) {
+  const Target target = Resolve(key);
+  if (target.failure) return target.failure;
+  if (!target.handle->writable) return SystemFailure(kErrorAccessDenied);
+  auto& values = target.key->values;
+  const auto it = std::find_if(values.begin(), values.end(), [&](const Value& v) { return EqualsIgnoringCase(v.name, name); });
+  if (it == values.end()) return SystemFailure(kErrorFileNotFound);
+  values.erase(it);
+  log_.push_back({WrittenPath(target.handle->path), name, std::nullopt});
+  return std::nullopt;
 }
 
 void TestRegistry::FailCreateKey(const std::string& path) { failingKeys_.insert(LowerAscii(path)); }
@@ -239,7 +253,7 @@ void TestRegistry::DeleteKey(const std::string& path) {
   parts.pop_back();
   Key* parent = Find(parts);
   if (parent == nullptr) return;
-  std::erase_if(parent->subKeys, [&](const std::unique_ptr<Key>& sub) { return EqualNoCase(sub->name, last); });
+  std::erase_if(parent->subKeys, [&](const std::unique_ptr<Key>& sub) { return EqualsIgnoringCase(sub->name, last); });
 }
 
 void TestRegistry::Clear() {
@@ -253,7 +267,7 @@ std::optional<platform::RegValue> TestRegistry::Get(const std::string& path, con
   const Key* node = parts ? Find(*parts) : nullptr;
   if (node == nullptr) return std::nullopt;
   for (const Value& v : node->values) {
-    if (EqualNoCase(v.name, name)) return v.value;
+    if (EqualsIgnoringCase(v.name, name)) return v.value;
   }
   return std::nullopt;
 }

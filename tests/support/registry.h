@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "support/system_failure.h"
 
 namespace pinewick::testing {
 
@@ -41,17 +42,21 @@ class TestRegistry : public platform::Registry {
   ~TestRegistry() override;
 
   // --- platform::Registry
-  // 0 when the key is missing and not to be created, when creating it fails,
-  // or when the path has an empty part. Creating a key under a read-only
-  // parent handle fails as well.
-  platform::RegKey OpenKey(const std::string& path, bool create, bool writable) override;
-  platform::RegKey OpenSubKey(platform::RegKey parent, const std::string& name, bool create, bool writable) override;
+  // Fails when the key is missing and not to be created (kErrorFileNotFound),
+  // when creating it is scripted to fail or the parent handle is read-only
+  // (kErrorAccessDenied), or when the path has an empty part (kErrorInvalidParameter).
+  platform::Result<platform::RegKey> OpenKey(const std::string& path, bool create, bool writable) override;
+  platform::Result<platform::RegKey> OpenSubKey(platform::RegKey parent, const std::string& name, bool create,
+                                                bool writable) override;
   void CloseKey(platform::RegKey key) override;
-  std::optional<platform::RegValue> ReadValue(platform::RegKey key, const std::string& name) override;
-  // False through a read-only or unknown handle, or for a failing name.
-  bool WriteValue(platform::RegKey key, const std::string& name, const platform::RegValue& value) override;
-  // False through a read-only or unknown handle, or when the value is missing.
-  bool DeleteValue(platform::RegKey key, const std::string& name) override;
+  platform::Result<std::optional<platform::RegValue>> ReadValue(platform::RegKey key,
+                                                                const std::string& name) override;
+  // Fails through a read-only handle or for a failing name (kErrorAccessDenied).
+  platform::Outcome WriteValue(platform::RegKey key, const std::string& name, const platform::RegValue& value) override;
+  // Fails through a read-only handle (kErrorAccessDenied) or when the value is missing.
+  platform::Outcome DeleteValue(platform::RegKey key, const std::string& name) override;
+  // Any call through an unknown handle fails with kErrorInvalidHandle, through
+  // the handle of a deleted key with kErrorKeyDeleted.
 
   // --- scripting
   // Creating the key at this path fails (opening it while it exists works).
@@ -109,7 +114,15 @@ class TestRegistry : public platform::Registry {
   Key* FindOrCreate(const std::vector<std::string>& parts, bool honourFailures);
   // Helpers take only well-formed paths: a bad one is a mistake in the test.
   static std::vector<std::string> HelperParts(const std::string& path);
-  platform::RegKey OpenParts(const std::vector<std::string>& parts, bool create, bool writable, bool mayCreate);
+  platform::Result<platform::RegKey> OpenParts(const std::vector<std::string>& parts, bool create, bool writable,
+                                               bool mayCreate);
+  // The key a handle stands for, or why it stands for none.
+  struct Target {
+    const Handle* handle = nullptr;
+    Key* key = nullptr;
+    platform::Outcome failure;
+  };
+  Target Resolve(platform::RegKey key) const;
   static std::string Join(const std::vector<std::string>& parts);
   std::string WrittenPath(const std::vector<std::string>& parts) const;
   const Handle* FindHandle(platform::RegKey key) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -7,19 +8,24 @@
 
 namespace pinewick::testing {
 
+inline constexpr std::uint32_t kErrorTimeout = 1460;
+
 // The notification-area icon. Clicks are raised as the system delivers
 // them; clicking an icon that is not in the notification area throws
 // std::logic_error, since no user could do that.
 class TestTrayIcon : public platform::TrayIcon {
  public:
   // --- platform::TrayIcon
-  bool Add(const std::string& hint, platform::TrayEvents* events) override {
+  // A scripted failure is the shell's timeout, as Windows words it.
+  platform::Outcome Add(const std::string& hint, platform::TrayEvents* events) override {
     ++addCount_;
-    if (failAdd_) return false;
+    if (failAdd_) {
+      return platform::Failure{kErrorTimeout, "This operation returned because the timeout period expired.\r\n"};
+    }
     added_ = true;
     hint_ = hint;
     events_ = events;
-    return true;
+    return std::nullopt;
   }
   void Remove() override {
     ++removeCount_;

@@ -9,6 +9,8 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/win32/failure.h"
+#include "platform/win32/handles.h"
 #include "temp_folder.h"
 
 namespace pinewick::win32 {
@@ -83,10 +85,40 @@ TEST_F(Win32FilesTest, ReadsWholeFiles) {
   folder.Write("big.bin", big);
   folder.Write("empty.bin", std::vector<std::uint8_t>{});
 
-  EXPECT_EQ(files.Read(folder.Path() + "\\big.bin"), big);
-  EXPECT_EQ(files.Read(folder.Path() + "\\empty.bin"), std::vector<std::uint8_t>{});
-  EXPECT_EQ(files.Read(folder.Path() + "\\absent.bin"), std::nullopt);
-  EXPECT_EQ(files.Read(folder.Path() + "\\album.png"), std::nullopt);
+  struct Case {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+  };
+  for (const Case& c : {Case{"big.bin", big}, Case{"empty.bin", {}}}) {
+    SCOPED_TRACE(c.name);
+    const platform::Result<std::vector<std::uint8_t>> read = files.Read(folder.Path() + "\\" + c.name);
+    ASSERT_TRUE(read.Ok()) << read.Error().text;
+    EXPECT_EQ(read.Value(), c.bytes);
+  }
+}
+
+// What cannot be read comes back with the system's code and its text for it.
+TEST_F(Win32FilesTest, ReadFailuresCarryTheSystemsText) {
+  folder.Write("locked.bin", std::vector<std::uint8_t>{1, 2, 3});
+  const UniqueFile lock(CreateFileA((folder.Path() + "\\locked.bin").c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(lock);
+  struct Case {
+    const char* name;
+    platform::Failure failure;
+  };
+  const Case cases[] = {
+      {"absent.bin", {ERROR_FILE_NOT_FOUND, "File not found.\r\n"}},
+      {"album.png", {ERROR_ACCESS_DENIED, "Access denied.\r\n"}},  // a folder
+      {"locked.bin", SystemFailure(ERROR_SHARING_VIOLATION)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const platform::Result<std::vector<std::uint8_t>> read = files.Read(folder.Path() + "\\" + c.name);
+    ASSERT_FALSE(read.Ok());
+    EXPECT_EQ(read.Error(), c.failure);
+    EXPECT_FALSE(read.Error().text.empty());
+  }
 }
 
 TEST_F(Win32FilesTest, ExecutablePathIsThisProgram) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/failure.h"
 #include "support/error_text.h"
 #include "support/registry.h"
 #include "ui/registry.h"
@@ -21,6 +22,31 @@ using testing::DescribeValue;
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
+const platform::Outcome kDone = std::nullopt;
+// Wine's message table's texts, which the backend hands on untouched.
+const platform::Failure kFileNotFound{ERROR_FILE_NOT_FOUND, "File not found.\r\n"};
+const platform::Failure kAccessDenied{ERROR_ACCESS_DENIED, "Access denied.\r\n"};
+
+// The key a call opened; 0, after a failed check, when it opened none.
+platform::RegKey Opened(const platform::Result<platform::RegKey>& opened) {
+  EXPECT_TRUE(opened.Ok()) << opened.Error().text;
+  return opened ? *opened : 0;
+}
+
+// The failure of a call that must fail; none when it worked.
+template <typename T>
+platform::Outcome FailureOf(const platform::Result<T>& result) {
+  if (result.Ok()) return std::nullopt;
+  return result.Error();
+}
+
+// What a read that must work found.
+std::optional<RegValue> Read(platform::Registry& registry, platform::RegKey key, const std::string& name) {
+  const platform::Result<std::optional<RegValue>> read = registry.ReadValue(key, name);
+  EXPECT_TRUE(read.Ok()) << read.Error().text;
+  return read ? *read : std::nullopt;
+}
+
 // A key of its own under HKCU\Software\PinewickTests, removed with everything
 // in it afterwards. The raw calls are the test's own view of the registry.
 class Win32RegistryTest : public ::testing::Test {
@@ -29,7 +55,7 @@ class Win32RegistryTest : public ::testing::Test {
     path = std::string(kParent) + "\\" + std::to_string(GetCurrentProcessId()) + "-" +
            std::to_string(GetTickCount());
     RegDeleteTreeA(HKEY_CURRENT_USER, path.c_str());
-    ASSERT_NE(key = registry.OpenKey(path, true, true), 0);
+    ASSERT_NE(key = Opened(registry.OpenKey(path, true, true)), 0);
   }
 
   void TearDown() override {
@@ -76,8 +102,8 @@ TEST_F(Win32RegistryTest, ValuesKeepTheirTypeAndBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    ASSERT_TRUE(registry.WriteValue(key, "V", c.value));
-    const std::optional<RegValue> read = registry.ReadValue(key, "V");
+    ASSERT_EQ(registry.WriteValue(key, "V", c.value), kDone);
+    const std::optional<RegValue> read = Read(registry, key, "V");
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, c.value) << DescribeValue(*read);
 
@@ -107,66 +133,71 @@ TEST_F(Win32RegistryTest, ValuesOtherProgramsWroteReadAsStored) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     RawWrite("Raw", c.systemType, c.stored);
-    const std::optional<RegValue> read = registry.ReadValue(key, "Raw");
+    const std::optional<RegValue> read = Read(registry, key, "Raw");
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, c.expected) << DescribeValue(*read);
   }
 }
 
 TEST_F(Win32RegistryTest, MissingAndDeletedValues) {
-  EXPECT_EQ(registry.ReadValue(key, "Missing"), std::nullopt);
-  EXPECT_FALSE(registry.DeleteValue(key, "Missing"));
+  // A missing value reads as none, not as a failure; deleting it is one.
+  EXPECT_EQ(Read(registry, key, "Missing"), std::nullopt);
+  EXPECT_EQ(registry.DeleteValue(key, "Missing"), kFileNotFound);
 
-  ASSERT_TRUE(registry.WriteValue(key, "Gone", testing::StringValue("soon")));
-  EXPECT_TRUE(registry.DeleteValue(key, "Gone"));
-  EXPECT_EQ(registry.ReadValue(key, "Gone"), std::nullopt);
-  EXPECT_FALSE(registry.DeleteValue(key, "Gone"));
+  ASSERT_EQ(registry.WriteValue(key, "Gone", testing::StringValue("soon")), kDone);
+  EXPECT_EQ(registry.DeleteValue(key, "Gone"), kDone);
+  EXPECT_EQ(Read(registry, key, "Gone"), std::nullopt);
+  EXPECT_EQ(registry.DeleteValue(key, "Gone"), kFileNotFound);
 
   // No type stands for no one system type.
-  EXPECT_FALSE(registry.WriteValue(key, "Other", RegValue{RegType::kOther, {1}}));
-  EXPECT_EQ(registry.ReadValue(key, "Other"), std::nullopt);
+  EXPECT_EQ(registry.WriteValue(key, "Other", RegValue{RegType::kOther, {1}}), SystemFailure(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(Read(registry, key, "Other"), std::nullopt);
 }
 
 TEST_F(Win32RegistryTest, OpeningAndCreatingKeys) {
-  EXPECT_EQ(registry.OpenKey(path + "\\Absent", false, false), 0);
+  EXPECT_EQ(FailureOf(registry.OpenKey(path + "\\Absent", false, false)), kFileNotFound);
   EXPECT_FALSE(RawKeyExists("\\Absent"));
 
-  const platform::RegKey made = registry.OpenKey(path + "\\Made\\Deeper", true, false);
+  const platform::RegKey made = Opened(registry.OpenKey(path + "\\Made\\Deeper", true, false));
   EXPECT_NE(made, 0);
   EXPECT_TRUE(RawKeyExists("\\Made\\Deeper"));
-  const platform::RegKey child = registry.OpenSubKey(key, "Made", false, true);
+  const platform::RegKey child = Opened(registry.OpenSubKey(key, "Made", false, true));
   EXPECT_NE(child, 0);
-  const platform::RegKey grandchild = registry.OpenSubKey(child, "Deeper\\Deepest", true, true);
+  const platform::RegKey grandchild = Opened(registry.OpenSubKey(child, "Deeper\\Deepest", true, true));
   EXPECT_NE(grandchild, 0);
   EXPECT_TRUE(RawKeyExists("\\Made\\Deeper\\Deepest"));
-  EXPECT_EQ(registry.OpenSubKey(child, "Absent", false, true), 0);
+  EXPECT_EQ(FailureOf(registry.OpenSubKey(child, "Absent", false, true)), kFileNotFound);
   EXPECT_EQ(registry.OpenKeyCount(), 4);
 
   for (const platform::RegKey k : {made, child, grandchild}) registry.CloseKey(k);
   EXPECT_EQ(registry.OpenKeyCount(), 1);
   // A closed or unknown key is nothing to read from, write to or open under.
-  EXPECT_EQ(registry.ReadValue(child, "V"), std::nullopt);
-  EXPECT_FALSE(registry.WriteValue(child, "V", testing::DwordValue(1)));
-  EXPECT_EQ(registry.OpenSubKey(child, "Deeper", true, true), 0);
+  const platform::Failure invalidHandle = SystemFailure(ERROR_INVALID_HANDLE);
+  EXPECT_EQ(FailureOf(registry.ReadValue(child, "V")), invalidHandle);
+  EXPECT_EQ(registry.WriteValue(child, "V", testing::DwordValue(1)), invalidHandle);
+  EXPECT_EQ(registry.DeleteValue(child, "V"), invalidHandle);
+  EXPECT_EQ(FailureOf(registry.OpenSubKey(child, "Deeper", true, true)), invalidHandle);
   registry.CloseKey(child);
   registry.CloseKey(0);
 }
 
 TEST_F(Win32RegistryTest, ReadOnlyKeysChangeNothing) {
-  ASSERT_TRUE(registry.WriteValue(key, "Kept", testing::DwordValue(5)));
-  registry.CloseKey(registry.OpenSubKey(key, "Existing", true, true));
+  ASSERT_EQ(registry.WriteValue(key, "Kept", testing::DwordValue(5)), kDone);
+  registry.CloseKey(Opened(registry.OpenSubKey(key, "Existing", true, true)));
   ASSERT_TRUE(RawKeyExists("\\Existing"));
-  const platform::RegKey readOnly = registry.OpenKey(path, false, false);
+  const platform::RegKey readOnly = Opened(registry.OpenKey(path, false, false));
   ASSERT_NE(readOnly, 0);
 
-  EXPECT_EQ(registry.ReadValue(readOnly, "Kept"), testing::DwordValue(5));
-  EXPECT_FALSE(registry.WriteValue(readOnly, "Kept", testing::DwordValue(6)));
-  EXPECT_FALSE(registry.DeleteValue(readOnly, "Kept"));
-  EXPECT_EQ(registry.ReadValue(key, "Kept"), testing::DwordValue(5));
+  // The system's refusal comes back with its own code and text.
+  EXPECT_EQ(Read(registry, readOnly, "Kept"), testing::DwordValue(5));
+  EXPECT_EQ(registry.WriteValue(readOnly, "Kept", testing::DwordValue(6)), kAccessDenied);
+  EXPECT_EQ(registry.DeleteValue(readOnly, "Kept"), kAccessDenied);
+  EXPECT_EQ(Read(registry, key, "Kept"), testing::DwordValue(5));
 
-  EXPECT_EQ(registry.OpenSubKey(readOnly, "New", true, true), 0);
+  // Not made, so it is not there to open.
+  EXPECT_EQ(FailureOf(registry.OpenSubKey(readOnly, "New", true, true)), kFileNotFound);
   EXPECT_FALSE(RawKeyExists("\\New"));
-  const platform::RegKey existing = registry.OpenSubKey(readOnly, "Existing", true, false);
+  const platform::RegKey existing = Opened(registry.OpenSubKey(readOnly, "Existing", true, false));
   EXPECT_NE(existing, 0);
   registry.CloseKey(existing);
   registry.CloseKey(readOnly);

@@ -22,16 +22,25 @@
 namespace pinewick::win32 {
 namespace {
 
-using platform::MciStatusItem;
+using platform::SoundStatusItem;
 
 const std::string kSounds = WindowsPath(PINEWICK_SOUNDS_DIR);
 const std::string kJingleBells = kSounds + "\\JingleBells.mp3";
 
-std::uint32_t StatusOf(Win32SoundDevice& sound, platform::MciDevice device, MciStatusItem item) {
-  std::uint32_t value = 0xdeadbeef;
-  EXPECT_EQ(sound.Status(device, item, value), 0u);
-  return value;
+std::uint32_t StatusOf(Win32SoundDevice& sound, platform::SoundId device, SoundStatusItem item) {
+  const platform::Result<std::uint32_t> value = sound.Status(device, item);
+  EXPECT_TRUE(value.Ok()) << value.Error().text;
+  return value ? value.Value() : 0xdeadbeef;
 }
+
+// Opens a file that must play.
+platform::SoundId OpenOrFail(Win32SoundDevice& sound, const std::string& path) {
+  const platform::Result<platform::SoundId> device = sound.Open(path);
+  EXPECT_TRUE(device.Ok()) << device.Error().text;
+  return device ? device.Value() : 0;
+}
+
+const platform::Outcome kDone = std::nullopt;
 
 // The next notice MCI posts to the device's window, waiting up to `ms`.
 std::optional<WPARAM> NextNotice(HWND window, int ms) {
@@ -48,77 +57,80 @@ TEST(MciSoundDeviceTest, PlaysAnMp3AndTellsWhereItStands) {
   const double fileMs = testing::ScanMp3(testing::ReadFileBytes(kJingleBells)).Seconds() * 1000.0;
 
   Win32SoundDevice sound;
-  platform::MciDevice device = 0;
-  ASSERT_EQ(sound.Open(kJingleBells, device), 0u);
+  const platform::SoundId device = OpenOrFail(sound, kJingleBells);
   ASSERT_NE(device, 0u);
   EXPECT_EQ(sound.OpenDeviceCount(), 1);
 
   // The device's own format is milliseconds; the decoder may trim the encoder's padding.
-  EXPECT_NEAR(StatusOf(sound, device, MciStatusItem::kLength), fileMs, 100.0);
-  EXPECT_EQ(StatusOf(sound, device, MciStatusItem::kPosition), 0u);
-  EXPECT_EQ(sound.QueryCapabilities(device), 0u);
+  EXPECT_NEAR(StatusOf(sound, device, SoundStatusItem::kLength), fileMs, 100.0);
+  EXPECT_EQ(StatusOf(sound, device, SoundStatusItem::kPosition), 0u);
+  EXPECT_EQ(sound.QueryCapabilities(device), kDone);
 
-  ASSERT_EQ(sound.Play(device), 0u);
+  ASSERT_EQ(sound.Play(device), kDone);
   Sleep(400);
-  const std::uint32_t early = StatusOf(sound, device, MciStatusItem::kPosition);
+  const std::uint32_t early = StatusOf(sound, device, SoundStatusItem::kPosition);
   Sleep(400);
-  const std::uint32_t later = StatusOf(sound, device, MciStatusItem::kPosition);
+  const std::uint32_t later = StatusOf(sound, device, SoundStatusItem::kPosition);
   EXPECT_GT(early, 0u);
   EXPECT_GT(later, early);
   EXPECT_LT(later, fileMs);
 
-  ASSERT_EQ(sound.Stop(device), 0u);
-  const std::uint32_t stopped = StatusOf(sound, device, MciStatusItem::kPosition);
+  ASSERT_EQ(sound.Stop(device), kDone);
+  const std::uint32_t stopped = StatusOf(sound, device, SoundStatusItem::kPosition);
   Sleep(300);
-  EXPECT_EQ(StatusOf(sound, device, MciStatusItem::kPosition), stopped) << "still playing after Stop";
+  EXPECT_EQ(StatusOf(sound, device, SoundStatusItem::kPosition), stopped) << "still playing after Stop";
 
-  ASSERT_EQ(sound.Play(device), 0u);
+  ASSERT_EQ(sound.Play(device), kDone);
   Sleep(300);
-  ASSERT_EQ(sound.SeekToStart(device), 0u);
-  EXPECT_EQ(StatusOf(sound, device, MciStatusItem::kPosition), 0u);
+  ASSERT_EQ(sound.SeekToStart(device), kDone);
+  EXPECT_EQ(StatusOf(sound, device, SoundStatusItem::kPosition), 0u);
 
-  ASSERT_EQ(sound.Close(device), 0u);
+  ASSERT_EQ(sound.Close(device), kDone);
   EXPECT_EQ(sound.OpenDeviceCount(), 0);
-  std::uint32_t value = 0;
-  EXPECT_EQ(sound.Status(device, MciStatusItem::kPosition, value), MCIERR_INVALID_DEVICE_ID);
-  EXPECT_EQ(sound.Close(device), MCIERR_INVALID_DEVICE_ID);
+  const platform::Failure invalidId = MciFailure(MCIERR_INVALID_DEVICE_ID);
+  const auto position = sound.Status(device, SoundStatusItem::kPosition);
+  ASSERT_FALSE(position.Ok());
+  EXPECT_EQ(position.Error(), invalidId);
+  EXPECT_EQ(sound.Close(device), invalidId);
 }
 
 TEST(MciSoundDeviceTest, VolumeIsSetAndReportedOrRefused) {
   Win32SoundDevice sound;
-  platform::MciDevice device = 0;
-  ASSERT_EQ(sound.Open(kJingleBells, device), 0u);
-  EXPECT_EQ(sound.SetVolume(device, 700), 0u);
+  const platform::SoundId device = OpenOrFail(sound, kJingleBells);
+  ASSERT_NE(device, 0u);
+  EXPECT_EQ(sound.SetVolume(device, 700), kDone);
   // Wine's MPEG device takes a volume but cannot report one; the player then
   // answers with the volume it set last.
-  std::uint32_t volume = 0;
-  const platform::MciError error = sound.Status(device, MciStatusItem::kVolume, volume);
-  if (error == 0) {
-    EXPECT_EQ(volume, 700u);
+  const platform::Result<std::uint32_t> volume = sound.Status(device, SoundStatusItem::kVolume);
+  if (volume.Ok()) {
+    EXPECT_EQ(volume.Value(), 700u);
+  } else {
+    EXPECT_FALSE(volume.Error().text.empty()) << volume.Error().code;
   }
-  EXPECT_EQ(sound.Close(device), 0u);
-  EXPECT_EQ(sound.SetVolume(device, 700), MCIERR_INVALID_DEVICE_ID);
+  EXPECT_EQ(sound.Close(device), kDone);
+  EXPECT_EQ(sound.SetVolume(device, 700), MciFailure(MCIERR_INVALID_DEVICE_ID));
 }
 
 // The end of a play is told to the device's own window; a stop cuts it short.
 TEST(MciSoundDeviceTest, PlayNotifiesItsOwnWindow) {
   Win32SoundDevice sound;
   ASSERT_NE(sound.NotifyWindow(), nullptr);
-  platform::MciDevice device = 0;
-  ASSERT_EQ(sound.Open(kJingleBells, device), 0u);
-  ASSERT_EQ(sound.Play(device), 0u);
+  const platform::SoundId device = OpenOrFail(sound, kJingleBells);
+  ASSERT_NE(device, 0u);
+  ASSERT_EQ(sound.Play(device), kDone);
   Sleep(200);
-  ASSERT_EQ(sound.Stop(device), 0u);
+  ASSERT_EQ(sound.Stop(device), kDone);
   EXPECT_EQ(NextNotice(sound.NotifyWindow(), 2000), std::optional<WPARAM>(MCI_NOTIFY_ABORTED));
-  EXPECT_EQ(sound.Close(device), 0u);
+  EXPECT_EQ(sound.Close(device), kDone);
 }
 
 TEST(MciSoundDeviceTest, DevicesCloseWithTheObject) {
-  platform::MciDevice device = 0;
+  platform::SoundId device = 0;
   {
     Win32SoundDevice sound;
-    ASSERT_EQ(sound.Open(kJingleBells, device), 0u);
-    ASSERT_EQ(sound.Play(device), 0u);
+    device = OpenOrFail(sound, kJingleBells);
+    ASSERT_NE(device, 0u);
+    ASSERT_EQ(sound.Play(device), kDone);
   }
   MCI_STATUS_PARMS parms{};
   parms.dwItem = MCI_STATUS_MODE;
@@ -132,7 +144,7 @@ TEST(MciSoundDeviceTest, FilesThatCannotPlayFailWithTheSystemsText) {
   struct Case {
     const char* label;
     std::string path;
-    platform::MciError error;
+    DWORD error;
     std::string text;
   };
   // Wine's MPEG device reports any file it cannot build playback for as an
@@ -148,32 +160,40 @@ TEST(MciSoundDeviceTest, FilesThatCannotPlayFailWithTheSystemsText) {
   Win32SoundDevice sound;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    platform::MciDevice device = 12345;
-    const platform::MciError error = sound.Open(c.path, device);
-    EXPECT_EQ(error, c.error);
-    EXPECT_EQ(device, 0u);
-    EXPECT_EQ(sound.ErrorText(error), c.text);
+    const platform::Result<platform::SoundId> device = sound.Open(c.path);
+    ASSERT_FALSE(device.Ok()) << "opened as " << device.Value();
+    EXPECT_EQ(device.Error().code, c.error);
+    EXPECT_EQ(device.Error().text, c.text);
   }
   EXPECT_EQ(sound.OpenDeviceCount(), 0);
 }
 
-TEST(MciSoundDeviceTest, ErrorTextOnlyForCodesTheSystemKnows) {
+TEST(MciSoundDeviceTest, FailureTextOnlyForCodesTheSystemKnows) {
   struct Case {
-    platform::MciError error;
-    std::optional<std::string> text;
+    DWORD error;
+    std::string text;
   };
   const Case cases[] = {
       {MCIERR_INVALID_DEVICE_ID, "Invalid MCI device ID. Use the ID returned when opening the MCI device."},
       {MCIERR_UNSUPPORTED_FUNCTION, "The MCI device you are using does not support the specified command."},
-      {0, std::nullopt},
-      {MCIERR_CUSTOM_DRIVER_BASE + 1, std::nullopt},
-      {0xfedcba98, std::nullopt},
+      {0, ""},
+      {MCIERR_CUSTOM_DRIVER_BASE + 1, ""},
+      {0xfedcba98, ""},
   };
-  Win32SoundDevice sound;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    EXPECT_EQ(sound.ErrorText(c.error), c.text);
+    EXPECT_EQ(MciFailure(c.error), (platform::Failure{c.error, c.text}));
   }
+}
+
+// A name the program refuses before the device sees it is reported as the
+// device reports a missing file.
+TEST(MciSoundDeviceTest, FileNotFoundIsTheDevicesOwnFailure) {
+  Win32SoundDevice sound;
+  // Wine's wording; the message table of Windows puts it its own way.
+  const platform::Failure failure = sound.FileNotFound();
+  EXPECT_EQ(failure.code, static_cast<std::uint32_t>(MCIERR_FILE_NOT_FOUND));
+  EXPECT_EQ(failure.text, "Cannot find the specified file. Make sure the path and filename are correct.");
 }
 
 // The program's player over the real device; every other service is the

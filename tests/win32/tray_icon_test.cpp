@@ -34,7 +34,7 @@ bool ShellKnows(const NOTIFYICONDATAA& data) {
 
 // Adds through the message loop, as the program's loop would, and reports whether the shell took it.
 bool AddAndPump(Win32TrayIcon& tray, const std::string& hint, platform::TrayEvents& events) {
-  return tray.Add(hint, &events) && testing::PumpUntil([&] { return tray.Added(); }, 2000);
+  return !tray.Add(hint, &events) && testing::PumpUntil([&] { return tray.Added(); }, 2000);
 }
 
 // Opens the program's own task-modal box and notes, on a thread timer its
@@ -109,7 +109,7 @@ TEST(TrayIcon, AddingAgainChangesTheHintOfTheSameIcon) {
   Win32TrayIcon tray;
   RecordingTray events;
   ASSERT_TRUE(AddAndPump(tray, "Pinewick", events));
-  ASSERT_TRUE(tray.Add(std::string(80, 'h'), &events));
+  ASSERT_EQ(tray.Add(std::string(80, 'h'), &events), std::nullopt);
   EXPECT_TRUE(tray.Added()) << "a shown icon takes the hint at once";
   EXPECT_EQ(std::strlen(tray.IconData().szTip), 63u) << "the shell's tooltip limit";
   EXPECT_TRUE(ShellKnows(tray.IconData()));
@@ -184,7 +184,7 @@ TEST(TrayIcon, WaitsForTheErrorBoxesOfAStart) {
   for (const Case& c : {Case{"no box", 0}, Case{"one box", 1}, Case{"a second box at once", 2}}) {
     Win32TrayIcon tray;
     RecordingTray events;
-    ASSERT_TRUE(tray.Add("Pinewick", &events)) << c.what;
+    ASSERT_EQ(tray.Add("Pinewick", &events), std::nullopt) << c.what;
     for (int i = 0; i < c.boxes; ++i) {
       BoxWatch box(tray.IconData());
       box.Show();
@@ -221,7 +221,7 @@ TEST(TrayIcon, ABoxLaterLeavesAShownIconAlone) {
 TEST(TrayIcon, RemovedBeforeTheLoopRunsNeverReachesTheShell) {
   Win32TrayIcon tray;
   RecordingTray events;
-  ASSERT_TRUE(tray.Add("Pinewick", &events));
+  ASSERT_EQ(tray.Add("Pinewick", &events), std::nullopt);
   tray.Remove();
   testing::PumpFor(200);
   EXPECT_FALSE(tray.Added());
@@ -235,7 +235,7 @@ TEST(TrayIcon, RefusedAddIsTriedAgainLater) {
   NOTIFYICONDATAA squatter = tray.IconData();
   squatter.uFlags = 0;
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &squatter));
-  EXPECT_TRUE(tray.Add("Pinewick", &events));
+  EXPECT_EQ(tray.Add("Pinewick", &events), std::nullopt);
   testing::PumpFor(200);
   EXPECT_FALSE(tray.Added());
 
@@ -251,7 +251,7 @@ TEST(TrayIcon, RemoveEndsTheRetries) {
   NOTIFYICONDATAA squatter = tray.IconData();
   squatter.uFlags = 0;
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &squatter));
-  EXPECT_TRUE(tray.Add("Pinewick", &events));
+  EXPECT_EQ(tray.Add("Pinewick", &events), std::nullopt);
   testing::PumpFor(200);
   ASSERT_FALSE(tray.Added());
   tray.Remove();

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/win32/failure.h"
 #include "platform/win32/handles.h"
 
 namespace pinewick::win32 {
@@ -70,17 +71,19 @@ std::vector<platform::FileEntry> Win32Files::List(const std::string& folder, con
   return entries;
 }
 
-std::optional<std::vector<std::uint8_t>> Win32Files::Read(const std::string& path) {
+platform::Result<std::vector<std::uint8_t>> Win32Files::Read(const std::string& path) {
   const UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return LastFailure(ERROR_OPEN_FAILED);
   LARGE_INTEGER size{};
-  if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart > MAXDWORD) return std::nullopt;
+  if (!GetFileSizeEx(file.Get(), &size)) return LastFailure(ERROR_READ_FAULT);
+  if (size.QuadPart > MAXDWORD) return SystemFailure(ERROR_FILE_TOO_LARGE);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
   std::size_t done = 0;
   while (done < bytes.size()) {
     DWORD read = 0;
     if (!ReadFile(file.Get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read, nullptr)) {
-      return std::nullopt;
+      return LastFailure(ERROR_READ_FAULT);
     }
     if (read == 0) break;  // the file shrank while it was read
     done += read;

@@ -16,7 +16,7 @@ class Win32Files final : public platform::Files {
   bool Exists(const std::string& path) override;
   // Directories are listed too, flagged, as the system lists them; "." and ".." are not.
   std::vector<platform::FileEntry> List(const std::string& folder, const std::string& extension) override;
-  std::optional<std::vector<std::uint8_t>> Read(const std::string& path) override;
+  platform::Result<std::vector<std::uint8_t>> Read(const std::string& path) override;
 };
 
 }  // namespace pinewick::win32

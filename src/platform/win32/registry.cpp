@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/win32/failure.h"
+
 namespace pinewick::win32 {
 
 namespace {
@@ -33,16 +35,22 @@ std::optional<DWORD> SystemType(RegType type) {
 
 bool IsString(RegType type) { return type == RegType::kString || type == RegType::kExpandString; }
 
+platform::Outcome OutcomeOf(LONG result) {
+  if (result == ERROR_SUCCESS) return std::nullopt;
+  return SystemFailure(static_cast<DWORD>(result));
+}
+
 }  // namespace
 
-platform::RegKey Win32Registry::Open(HKEY parent, const std::string& path, bool create, bool writable) {
+platform::Result<platform::RegKey> Win32Registry::Open(HKEY parent, const std::string& path, bool create,
+                                                      bool writable) {
   const REGSAM access = writable ? KEY_READ | KEY_WRITE : KEY_READ;
   HKEY opened = nullptr;
   const LONG result =
       create ? RegCreateKeyExA(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &opened,
                                nullptr)
              : RegOpenKeyExA(parent, path.c_str(), 0, access, &opened);
-  if (result != ERROR_SUCCESS) return 0;
+  if (result != ERROR_SUCCESS) return SystemFailure(static_cast<DWORD>(result));
   const platform::RegKey key = nextKey_++;
   keys_.emplace(key, OpenedKey{UniqueRegKey(opened), writable});
   return key;
@@ -53,14 +61,14 @@ HKEY Win32Registry::Find(platform::RegKey key) const {
   return it == keys_.end() ? nullptr : it->second.handle.Get();
 }
 
-platform::RegKey Win32Registry::OpenKey(const std::string& path, bool create, bool writable) {
+platform::Result<platform::RegKey> Win32Registry::OpenKey(const std::string& path, bool create, bool writable) {
   return Open(HKEY_CURRENT_USER, path, create, writable);
 }
 
-platform::RegKey Win32Registry::OpenSubKey(platform::RegKey parent, const std::string& name, bool create,
-                                           bool writable) {
+platform::Result<platform::RegKey> Win32Registry::OpenSubKey(platform::RegKey parent, const std::string& name,
+                                                             bool create, bool writable) {
   const auto it = keys_.find(parent);
-  if (it == keys_.end()) return 0;
+  if (it == keys_.end()) return SystemFailure(ERROR_INVALID_HANDLE);
   // Wine makes the child through any handle; Windows asks for the right to add.
   const bool mayCreate = create && it->second.writable;
   return Open(it->second.handle.Get(), name, mayCreate, writable);
@@ -68,39 +76,45 @@ platform::RegKey Win32Registry::OpenSubKey(platform::RegKey parent, const std::s
 
 void Win32Registry::CloseKey(platform::RegKey key) { keys_.erase(key); }
 
-std::optional<platform::RegValue> Win32Registry::ReadValue(platform::RegKey key, const std::string& name) {
+platform::Result<std::optional<platform::RegValue>> Win32Registry::ReadValue(platform::RegKey key,
+                                                                             const std::string& name) {
   const HKEY handle = Find(key);
-  if (handle == nullptr) return std::nullopt;
+  if (handle == nullptr) return SystemFailure(ERROR_INVALID_HANDLE);
   DWORD type = REG_NONE;
   DWORD size = 0;
-  if (RegQueryValueExA(handle, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+  LONG result = RegQueryValueExA(handle, name.c_str(), nullptr, &type, nullptr, &size);
   std::vector<std::uint8_t> data;
-  LONG result = ERROR_MORE_DATA;
   // Another program may make the value longer between the two questions.
-  while (result == ERROR_MORE_DATA) {
-    data.resize(size);
-    result = RegQueryValueExA(handle, name.c_str(), nullptr, &type, data.data(), &size);
+  if (result == ERROR_SUCCESS) {
+    do {
+      data.resize(size);
+      result = RegQueryValueExA(handle, name.c_str(), nullptr, &type, data.data(), &size);
+    } while (result == ERROR_MORE_DATA);
   }
-  if (result != ERROR_SUCCESS) return std::nullopt;
+  // Missing, or deleted between the two questions.
+  if (result == ERROR_FILE_NOT_FOUND) return std::optional<platform::RegValue>();
+  if (result != ERROR_SUCCESS) return SystemFailure(static_cast<DWORD>(result));
   data.resize(size);
   platform::RegValue value{TypeOf(type), std::move(data)};
   if (IsString(value.type) && !value.data.empty() && value.data.back() == 0) value.data.pop_back();
-  return value;
+  return std::optional<platform::RegValue>(std::move(value));
 }
 
-bool Win32Registry::WriteValue(platform::RegKey key, const std::string& name, const platform::RegValue& value) {
+platform::Outcome Win32Registry::WriteValue(platform::RegKey key, const std::string& name,
+                                            const platform::RegValue& value) {
   const HKEY handle = Find(key);
+  if (handle == nullptr) return SystemFailure(ERROR_INVALID_HANDLE);
   const std::optional<DWORD> type = SystemType(value.type);
-  if (handle == nullptr || !type) return false;
+  if (!type) return SystemFailure(ERROR_INVALID_PARAMETER);
   std::vector<std::uint8_t> data = value.data;
   if (IsString(value.type)) data.push_back(0);
-  return RegSetValueExA(handle, name.c_str(), 0, *type, data.data(), static_cast<DWORD>(data.size())) ==
-         ERROR_SUCCESS;
+  return OutcomeOf(RegSetValueExA(handle, name.c_str(), 0, *type, data.data(), static_cast<DWORD>(data.size())));
 }
 
-bool Win32Registry::DeleteValue(platform::RegKey key, const std::string& name) {
+platform::Outcome Win32Registry::DeleteValue(platform::RegKey key, const std::string& name) {
   const HKEY handle = Find(key);
-  return handle != nullptr && RegDeleteValueA(handle, name.c_str()) == ERROR_SUCCESS;
+  if (handle == nullptr) return SystemFailure(ERROR_INVALID_HANDLE);
+  return OutcomeOf(RegDeleteValueA(handle, name.c_str()));
 }
 
 }  // namespace pinewick::win32

@@ -17,15 +17,19 @@ class Win32Registry final : public platform::Registry {
   Win32Registry(const Win32Registry&) = delete;
   Win32Registry& operator=(const Win32Registry&) = delete;
 
-  platform::RegKey OpenKey(const std::string& path, bool create, bool writable) override;
+  // A key number this object did not hand out, or already closed, fails
+  // with ERROR_INVALID_HANDLE.
+  platform::Result<platform::RegKey> OpenKey(const std::string& path, bool create, bool writable) override;
   // Under a parent opened for reading only an existing child opens, but a
   // missing one is not made: making it needs the right to add to the parent.
-  platform::RegKey OpenSubKey(platform::RegKey parent, const std::string& name, bool create, bool writable) override;
+  platform::Result<platform::RegKey> OpenSubKey(platform::RegKey parent, const std::string& name, bool create,
+                                                bool writable) override;
   void CloseKey(platform::RegKey key) override;
-  std::optional<platform::RegValue> ReadValue(platform::RegKey key, const std::string& name) override;
-  // kOther names no one type, so it cannot be written.
-  bool WriteValue(platform::RegKey key, const std::string& name, const platform::RegValue& value) override;
-  bool DeleteValue(platform::RegKey key, const std::string& name) override;
+  platform::Result<std::optional<platform::RegValue>> ReadValue(platform::RegKey key,
+                                                                const std::string& name) override;
+  // kOther names no one type, so it cannot be written: ERROR_INVALID_PARAMETER.
+  platform::Outcome WriteValue(platform::RegKey key, const std::string& name, const platform::RegValue& value) override;
+  platform::Outcome DeleteValue(platform::RegKey key, const std::string& name) override;
 
   int OpenKeyCount() const { return static_cast<int>(keys_.size()); }
 
@@ -35,7 +39,7 @@ class Win32Registry final : public platform::Registry {
     bool writable = false;
   };
 
-  platform::RegKey Open(HKEY parent, const std::string& path, bool create, bool writable);
+  platform::Result<platform::RegKey> Open(HKEY parent, const std::string& path, bool create, bool writable);
   HKEY Find(platform::RegKey key) const;
 
   std::map<platform::RegKey, OpenedKey> keys_;

@@ -5,7 +5,6 @@
 #include <mmsystem.h>
 
 #include <map>
-#include <optional>
 #include <string>
 
 #include "platform/sound_device.h"
@@ -21,6 +20,10 @@ struct MciDeviceTraits {
 };
 using UniqueMciDevice = UniqueHandle<MciDeviceTraits>;
 
+// The code with the device's text for it; the text is empty when the system
+// has none (success, a driver's private code, nonsense).
+platform::Failure MciFailure(DWORD code);
+
 // The multimedia control interface (MCI). Every device this object opened and
 // did not close is closed with it; commands name its own hidden window as
 // their callback, where the end-of-play notices arrive and are ignored.
@@ -32,17 +35,17 @@ class Win32SoundDevice final : public platform::SoundDevice {
   ~Win32SoundDevice() override;
 
   // No device type: MCI picks the driver by the file's extension.
-  platform::MciError Open(const std::string& element, platform::MciDevice& device) override;
-  platform::MciError Close(platform::MciDevice device) override;
-  platform::MciError Play(platform::MciDevice device) override;
-  platform::MciError Stop(platform::MciDevice device) override;
-  platform::MciError SeekToStart(platform::MciDevice device) override;
-  platform::MciError Status(platform::MciDevice device, platform::MciStatusItem item, std::uint32_t& value) override;
-  platform::MciError SetVolume(platform::MciDevice device, std::uint32_t volume) override;
+  platform::Result<platform::SoundId> Open(const std::string& element) override;
+  platform::Outcome Close(platform::SoundId sound) override;
+  platform::Outcome Play(platform::SoundId sound) override;
+  platform::Outcome Stop(platform::SoundId sound) override;
+  platform::Outcome SeekToStart(platform::SoundId sound) override;
+  platform::Result<std::uint32_t> Status(platform::SoundId sound, platform::SoundStatusItem item) override;
+  platform::Outcome SetVolume(platform::SoundId sound, std::uint32_t volume) override;
   // What a player asks to decide its controls; the first refusal is the answer.
-  platform::MciError QueryCapabilities(platform::MciDevice device) override;
-  // nullopt when the system has no text for the code.
-  std::optional<std::string> ErrorText(platform::MciError error) override;
+  platform::Outcome QueryCapabilities(platform::SoundId sound) override;
+  // MCIERR_FILE_NOT_FOUND with its text.
+  platform::Failure FileNotFound() override;
 
   HWND NotifyWindow() const { return window_.Get(); }
   int OpenDeviceCount() const { return static_cast<int>(devices_.size()); }
@@ -52,7 +55,7 @@ class Win32SoundDevice final : public platform::SoundDevice {
 
   UniqueWindow window_;
   // Declared after the window, so the devices close before it goes.
-  std::map<platform::MciDevice, UniqueMciDevice> devices_;
+  std::map<platform::SoundId, UniqueMciDevice> devices_;
 };
 
 }  // namespace pinewick::win32

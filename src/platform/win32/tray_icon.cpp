@@ -47,17 +47,17 @@ Win32TrayIcon::~Win32TrayIcon() {
   DestroyNativeWindow(window_);
 }
 
-bool Win32TrayIcon::Add(const std::string& hint, platform::TrayEvents* events) {
+platform::Outcome Win32TrayIcon::Add(const std::string& hint, platform::TrayEvents* events) {
   events_ = events;
   wanted_ = true;
   const std::size_t length = std::min(hint.size(), kTipLimit);
   std::memcpy(data_.szTip, hint.data(), length);
   data_.szTip[length] = '\0';
   // An icon already there only takes the new hint.
-  if (added_ && Shell_NotifyIconA(NIM_MODIFY, &data_)) return true;
+  if (added_ && Shell_NotifyIconA(NIM_MODIFY, &data_)) return std::nullopt;
   added_ = false;
   QueueAdd();
-  return true;
+  return std::nullopt;
 }
 
 bool Win32TrayIcon::TryAdd() {

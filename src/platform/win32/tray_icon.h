@@ -33,7 +33,7 @@ class Win32TrayIcon final : public platform::TrayIcon, private MessageTarget {
 
   // An icon already shown takes the new hint at once; a new one is queued
   // (the shell's answer comes later, a refusal is retried), so always true.
-  bool Add(const std::string& hint, platform::TrayEvents* events) override;
+  platform::Outcome Add(const std::string& hint, platform::TrayEvents* events) override;
   void Remove() override;
   void ForegroundForMenu() override;
 
