@@ -12,22 +12,6 @@ namespace {
 
 constexpr char kScratchRoot[] = "Software\\Pinewick Contract";
 
-// The thread's visible dialog box, if one is up.
-HWND ThreadDialog() {
-  HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM result) -> BOOL {
-        char name[16] = {};
-        GetClassNameA(window, name, sizeof name);
-        if (std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(result) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 // Presses OK on the thread's message box once it has been up for `ms`, however
 // slowly it came. A thread timer: the box's own loop dispatches it, as it does
 // every other message.
@@ -47,7 +31,7 @@ class BoxCloser {
  private:
   static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     BoxCloser* self = current_;
-    const HWND box = ThreadDialog();
+    const HWND box = win32::testing::ThreadDialog();
     if (self == nullptr || box == nullptr) return;
     const ULONGLONG now = GetTickCount64();
     if (self->seenAt_ == 0) self->seenAt_ = now;

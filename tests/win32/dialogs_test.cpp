@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/win32/text_rasteriser.h"
+#include "win32/message_pump.h"
 
 // Wine's real message box, font dialog and message table. The modal boxes
 // are driven from a thread timer, which their own message loops dispatch.
@@ -27,21 +28,6 @@ struct CaseName {
     return param.param.name;
   }
 };
-
-HWND ThreadDialog() {
-  HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM result) -> BOOL {
-        char name[16] = {};
-        GetClassNameA(window, name, sizeof name);
-        if (std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(result) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
 
 // Acts once on the thread's dialog, a few ticks after it shows; closes it
 // if the action did not within ten seconds, so a failure cannot hang the run.
@@ -66,7 +52,7 @@ class ModalDriver {
     ModalDriver* self = current_;
     if (self == nullptr) return;
     ++self->ticks_;
-    const HWND dialog = ThreadDialog();
+    const HWND dialog = testing::ThreadDialog();
     if (dialog == nullptr) return;
     if (!self->acted_ && self->ticks_ >= 5) {
       self->acted_ = true;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 
 namespace pinewick::win32::testing {
 
@@ -24,6 +25,22 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000)
 
 inline void PumpFor(DWORD ms) {
   PumpUntil([] { return false; }, ms);
+}
+
+// The thread's visible dialog box (a message box, the font dialog), if one is up.
+inline HWND ThreadDialog() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM result) -> BOOL {
+        char name[16] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(result) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 }  // namespace pinewick::win32::testing

@@ -58,24 +58,9 @@ class BoxWatch {
   bool ShellHeldIconDuringBox() const { return shellHeld_; }
 
  private:
-  static HWND ThreadBox() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM result) -> BOOL {
-          char name[16] = {};
-          GetClassNameA(window, name, sizeof name);
-          if (std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
-          *reinterpret_cast<HWND*>(result) = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-  }
-
   static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     BoxWatch* self = current_;
-    const HWND box = ThreadBox();
+    const HWND box = testing::ThreadDialog();
     if (self == nullptr || box == nullptr) return;
     if (self->ticksWithBox_++ == 0 && self->duringBox_) self->duringBox_();
     if (ShellKnows(self->icon_)) self->shellHeld_ = true;
