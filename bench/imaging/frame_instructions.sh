@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Instructions per composed frame (inclusive in ComposeFrame) under
-# callgrind, with the test platform's text drawing and measuring taken out.
+# callgrind, with and without the test platform's text drawing and measuring
+# (on Windows that work is the system's). Counted twice: with glibc's string
+# tunables set as below, and in the default environment.
 # Usage: bench/imaging/frame_instructions.sh BUILD_DIR [FRAMES]
 set -euo pipefail
 build=${1:?usage: $0 BUILD_DIR [FRAMES]}
@@ -10,27 +12,63 @@ exe="$build/bench/imaging/frame_once"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
+# The text rasteriser's entry points, the cost taken out as the system's.
+text_functions=('pinewick::TestTextRasteriser::MeasureText' 'pinewick::TestTextRasteriser::PaintText')
+parts=('pinewick::RenderCaptionSprite' 'pinewick::GaussianBlur' 'ColourByCoverage' 'pinewick::AlphaBlend'
+       'pinewick::Surface::Fill')
+
 # glibc copies and clears large blocks with "rep movsb/stosb", which callgrind
 # counts once per byte; the vector loops it uses otherwise count like the
 # work they do.
-GLIBC_TUNABLES=glibc.cpu.x86_rep_movsb_threshold=2147483647:glibc.cpu.x86_rep_stosb_threshold=2147483647 \
-valgrind --tool=callgrind --callgrind-out-file="$out/cg" \
-  --toggle-collect='*MeasuredFrames*' "$exe" "$frames" >/dev/null 2>"$out/log"
-callgrind_annotate --inclusive=yes --threshold=100 "$out/cg" >"$out/annotate"
+tunables=glibc.cpu.x86_rep_movsb_threshold=2147483647:glibc.cpu.x86_rep_stosb_threshold=2147483647
 
-total=$(awk '/bench::ComposeFrame/ { gsub(",", "", $1); print $1; exit }' "$out/annotate")
-# Inclusive count of a function, 0 when it never ran.
+# Inclusive count of a function in an annotation. callgrind_annotate splits a
+# function over the files its inlined code comes from; the line of its own
+# file carries the whole inclusive count, so the largest line is taken. A name
+# that is not in the profile stops the script: a renamed function would
+# otherwise count as 0 and silently change what the figures mean.
 inclusive() {
-  awk -v name="$1" 'index($0, name) { gsub(",", "", $1); print $1; exit }' "$out/annotate" | grep . || echo 0
+  local count
+  count=$(awk -v needle="$2(" '
+    !/=>/ { at = index($0, needle)
+            if (at > 1 && substr($0, at - 1, 1) == ":") { gsub(",", "", $1); if ($1 + 0 > best) best = $1 + 0 } }
+    END { if (best > 0) print best }' "$1")
+  [ -n "$count" ] || { echo "$0: $2 is not in the profile ($exe); was it renamed?" >&2; exit 3; }
+  echo "$count"
 }
-text=$(( $(inclusive 'TestTextRasteriser::DrawText') + $(inclusive 'TestTextRasteriser::MeasureText') ))
 
-echo "frames:                          $frames"
-echo "instructions per frame, all:     $(( total / frames ))"
-echo "  of which text drawing:         $(( text / frames ))"
-echo "instructions per frame, no text: $(( (total - text) / frames ))"
-echo "per frame, inclusive:"
-for f in 'pinewick::RenderCaptionSprite' 'pinewick::GaussianBlur' 'ColourByCoverage' 'pinewick::AlphaBlend' \
-         'pinewick::Surface::Fill'; do
-  printf '  %-31s %s\n' "$f" "$(( $(inclusive "$f") / frames ))"
+# Runs the frames under callgrind; $1 is "tunables" or "default".
+profile() {
+  local env=(env -u GLIBC_TUNABLES)
+  [ "$1" = tunables ] && env=(env "GLIBC_TUNABLES=$tunables")
+  "${env[@]}" valgrind --tool=callgrind --callgrind-out-file="$out/$1.cg" \
+    --toggle-collect='*MeasuredFrames*' "$exe" "$frames" >/dev/null 2>"$out/$1.log" ||
+    { cat "$out/$1.log" >&2; exit 4; }
+  callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$out/$1.cg" >"$out/$1.txt"
+}
+
+# Plain assignments throughout, so that a failed look-up stops the script.
+declare -A total text part
+for mode in tunables default; do
+  profile "$mode"
+  count=$(inclusive "$out/$mode.txt" 'pinewick::bench::ComposeFrame')
+  total[$mode]=$count
+  text[$mode]=0
+  for f in "${text_functions[@]}"; do
+    count=$(inclusive "$out/$mode.txt" "$f")
+    text[$mode]=$(( text[$mode] + count ))
+  done
+  for f in "${parts[@]}"; do
+    count=$(inclusive "$out/$mode.txt" "$f")
+    part[$mode,$f]=$count
+  done
 done
+
+row() { printf '%-34s %14s %14s\n' "$1" $(( $2 / frames )) $(( $3 / frames )); }
+echo "frames: $frames"
+printf '%-34s %14s %14s\n' 'per frame' 'tunables set' 'default env'
+row 'instructions, all' "${total[tunables]}" "${total[default]}"
+row '  of which text drawing' "${text[tunables]}" "${text[default]}"
+row 'instructions, no text' $(( total[tunables] - text[tunables] )) $(( total[default] - text[default] ))
+echo "inclusive:"
+for f in "${parts[@]}"; do row "  $f" "${part[tunables,$f]}" "${part[default,$f]}"; done

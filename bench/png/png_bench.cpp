@@ -1,5 +1,6 @@
 // Our PNG reader against libpng, both decoding from memory to 8-bit RGBA:
-// a skin-sized RGBA picture and the whole valid PngSuite set. After the
+// a skin-sized RGBA picture, the skins the program ships (all four as one
+// set, then each alone) and the whole valid PngSuite set. After the
 // runs, the ratio ours / libpng of each pair is printed (below 1: ours is
 // faster), in real and in CPU time, from medians when repetitions are asked
 // for. On a busy machine the CPU-time ratio is the steadier one.
@@ -126,22 +127,35 @@ void DecodeLibpng(benchmark::State& state, const std::vector<const Bytes*>& file
   state.SetBytesProcessed(bytes);
 }
 
-std::vector<const Bytes*> SkinSet() { return {&Skin()}; }
-std::vector<const Bytes*> SuiteSet() {
-  std::vector<const Bytes*> set;
-  for (const Bytes& file : SuiteFiles()) set.push_back(&file);
-  return set;
+const std::vector<std::pair<std::string, Bytes>>& ShippedSkins() {
+  static const std::vector<std::pair<std::string, Bytes>> skins = [] {
+    std::vector<std::pair<std::string, Bytes>> all;
+    for (const std::string& path : pinewick::png_test::PngFilesIn(PINEWICK_SKINS_DIR)) {
+      all.emplace_back(pinewick::png_test::TestNameOf(path), pinewick::png_test::ReadFileBytes(path));
+    }
+    // A missing folder would otherwise time an empty loop and call it fast.
+    if (all.empty()) throw std::runtime_error("no skins found in " PINEWICK_SKINS_DIR);
+    return all;
+  }();
+  return skins;
 }
 
-void BM_Skin200x300_Ours(benchmark::State& state) { DecodeOurs(state, SkinSet()); }
-void BM_Skin200x300_Libpng(benchmark::State& state) { DecodeLibpng(state, SkinSet()); }
-void BM_PngSuite_Ours(benchmark::State& state) { DecodeOurs(state, SuiteSet()); }
-void BM_PngSuite_Libpng(benchmark::State& state) { DecodeLibpng(state, SuiteSet()); }
+struct DecodeSet {
+  std::string name;
+  std::vector<const Bytes*> files;
+};
 
-BENCHMARK(BM_Skin200x300_Ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Skin200x300_Libpng)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PngSuite_Ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PngSuite_Libpng)->Unit(benchmark::kMicrosecond);
+std::vector<DecodeSet> Sets() {
+  std::vector<DecodeSet> sets{{"Skin200x300", {&Skin()}}, {"ShippedSkins", {}}};
+  for (const auto& [name, bytes] : ShippedSkins()) {
+    sets[1].files.push_back(&bytes);
+    sets.push_back({"Skin_" + name, {&bytes}});
+  }
+  DecodeSet suite{"PngSuite", {}};
+  for (const Bytes& file : SuiteFiles()) suite.files.push_back(&file);
+  sets.push_back(std::move(suite));
+  return sets;
+}
 
 // Prints as usual and keeps each benchmark's time (the median when
 // repetitions are asked for) to print the ratios at the end.
@@ -164,14 +178,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
-  void PrintRatios() const {
+  void PrintRatios(const std::vector<DecodeSet>& sets) const {
     std::printf("\nratio ours / libpng (below 1.0: ours faster)\n");
-    std::printf("  %-12s %8s %8s\n", "", "real", "cpu");
-    for (const char* set : {"Skin200x300", "PngSuite"}) {
-      const auto ours = times_.find(std::string("BM_") + set + "_Ours");
-      const auto theirs = times_.find(std::string("BM_") + set + "_Libpng");
+    std::printf("  %-20s %8s %8s\n", "", "real", "cpu");
+    for (const DecodeSet& set : sets) {
+      const auto ours = times_.find("BM_" + set.name + "_Ours");
+      const auto theirs = times_.find("BM_" + set.name + "_Libpng");
       if (ours == times_.end() || theirs == times_.end()) continue;
-      std::printf("  %-12s %8.3f %8.3f\n", set, ours->second.first / theirs->second.first,
+      std::printf("  %-20s %8.3f %8.3f\n", set.name.c_str(), ours->second.first / theirs->second.first,
                   ours->second.second / theirs->second.second);
     }
   }
@@ -184,15 +198,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 // Timing a reader that gives wrong pixels would mean nothing.
-bool SamePixelsAsLibpng() {
-  std::vector<const Bytes*> files = SuiteSet();
-  files.push_back(&Skin());
-  for (const Bytes* file : files) {
-    pinewick::PngImage ours;
-    ours.LoadFromMemory(*file);
-    pinewick::png_test::LibpngImage theirs;
-    std::string error;
-    if (!pinewick::png_test::DecodeWithLibpng(*file, theirs, error) || ours.Rgba() != theirs.rgba) return false;
+bool SamePixelsAsLibpng(const std::vector<DecodeSet>& sets) {
+  for (const DecodeSet& set : sets) {
+    for (const Bytes* file : set.files) {
+      pinewick::PngImage ours;
+      ours.LoadFromMemory(*file);
+      pinewick::png_test::LibpngImage theirs;
+      std::string error;
+      if (!pinewick::png_test::DecodeWithLibpng(*file, theirs, error) || ours.Rgba() != theirs.rgba) return false;
+    }
   }
   return true;
 }
@@ -200,13 +214,20 @@ bool SamePixelsAsLibpng() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (!SamePixelsAsLibpng()) {
+  const std::vector<DecodeSet> sets = Sets();
+  if (!SamePixelsAsLibpng(sets)) {
     std::fprintf(stderr, "our reader and libpng disagree on a picture: not timing them\n");
     return 1;
   }
+  for (const DecodeSet& set : sets) {
+    benchmark::RegisterBenchmark(("BM_" + set.name + "_Ours").c_str(), DecodeOurs, set.files)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_" + set.name + "_Libpng").c_str(), DecodeLibpng, set.files)
+        ->Unit(benchmark::kMicrosecond);
+  }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  reporter.PrintRatios(sets);
   benchmark::Shutdown();
   return 0;
 }
