@@ -47,6 +47,9 @@ void DrawPicture(const PngImage& png, Surface& surface, Color fill) {
 }  // namespace
 
 void TfrmOrvelCountdownClock::LoadSkin(const std::string& name) {
+  // Steps due so far ran on the skin they were due on.
+  AdvanceStars();
+  ++picturesVersion_;
   sSkinName = name;
   pngSkin.reset();
   bmpSkin.reset();
@@ -95,6 +98,7 @@ void TfrmOrvelCountdownClock::LoadSkinReportingOnce(const std::string& name) {
 }
 
 void TfrmOrvelCountdownClock::LoadStar() {
+  ++picturesVersion_;
   bmpStar = Surface();
   PngImage png;
   LoadPicture(Os().files, png, JoinPath(ProgramFolder(), "star.png"), kMaxStarSide);

@@ -48,9 +48,13 @@ void TfrmOrvelCountdownClock::inmSoundsClick(ui::MenuItem& sender) {
 }
 
 void TfrmOrvelCountdownClock::tFadeTimer() {
-  if (sSoundName != kSwellingSound) return;
-  // Left over from an earlier sound whose successor failed to open.
-  if (!MediaPlayer1.IsOpen()) return;
+  // Nothing swells or fades: a sound at a fixed volume, or none left open
+  // (an earlier sound whose successor failed to open). The next sound starts
+  // the timer again.
+  if (sSoundName != kSwellingSound || !MediaPlayer1.IsOpen()) {
+    tFade.SetEnabled(false);
+    return;
+  }
   if (MediaPlayer1.Position() < kFadeStartMs && MediaGetVolume(MediaPlayer1) < kSwellCeiling) {
     MediaSetVolume(MediaPlayer1, MediaGetVolume(MediaPlayer1) + kSwellStep);
   }

@@ -35,12 +35,21 @@ void StarTick(StarSlots& stars, int skinWidth, int skinHeight, const RandomFunct
   }
 }
 
-void DrawStars(Surface& surface, const StarSlots& stars, const Surface& star) {
-  for (const TStarSlot& s : stars) {
+StarMarks DrawStars(Surface& surface, const StarSlots& stars, const Surface& star) {
+  StarMarks marks{};
+  for (std::size_t i = 0; i < stars.size(); ++i) {
+    const TStarSlot& s = stars[i];
     if (!IsOpaqueAt(surface, s.X, s.Y)) continue;
     const auto alpha = static_cast<std::uint8_t>(s.Brightness);
-    AlphaBlend(surface, s.X - star.Width() / 2, s.Y - star.Height() / 2, star, alpha);
+    const int left = s.X - star.Width() / 2;
+    const int top = s.Y - star.Height() / 2;
+    AlphaBlend(surface, left, top, star, alpha);
+    const platform::Rect rect{std::max(left, 0), std::max(top, 0), std::min(left + star.Width(), surface.Width()),
+                              std::min(top + star.Height(), surface.Height())};
+    // The blend leaves the surface as it was at strength 0 or with nothing inside it.
+    if (alpha != 0 && rect.left < rect.right && rect.top < rect.bottom) marks[i] = {rect, alpha};
   }
+  return marks;
 }
 
 }  // namespace pinewick

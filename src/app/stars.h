@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "imaging/surface.h"
+#include "platform/geometry.h"
 
 namespace pinewick {
 
@@ -37,9 +38,18 @@ void ResetStars(StarSlots& stars);
 // placed and drops by 20 on the tick it turns.
 void StarTick(StarSlots& stars, int skinWidth, int skinHeight, const RandomFunction& random);
 
+// What one star did to the surface: the pixels it blended into (empty when
+// it changed none) and at which strength.
+struct StarMark {
+  platform::Rect rect;
+  int alpha = 0;
+  friend bool operator==(const StarMark&, const StarMark&) = default;
+};
+using StarMarks = std::array<StarMark, kStarCount>;
+
 // Blends the star picture centred on each slot whose position is opaque on
 // `surface` as composed so far, with the slot's brightness as constant alpha.
 // A position outside the surface is never opaque, so such a star is not drawn.
-void DrawStars(Surface& surface, const StarSlots& stars, const Surface& star);
+StarMarks DrawStars(Surface& surface, const StarSlots& stars, const Surface& star);
 
 }  // namespace pinewick

@@ -18,7 +18,8 @@ constexpr int kDesignedHeight = 353;
 constexpr int kMinimumSize = 32;
 
 constexpr int kRefreshIntervalMs = 220;
-constexpr int kStarIntervalMs = 25;
+// Hidden, only the chime needs the refresh, and a second is precise enough.
+constexpr int kHiddenRefreshIntervalMs = 1000;
 constexpr int kFadeIntervalMs = 30;
 
 constexpr double kBlurRadius = 1.0;
@@ -51,7 +52,6 @@ TfrmOrvelCountdownClock::TfrmOrvelCountdownClock(ui::Application& app, const std
       PopupMenu1(app),
       FormStorage1(app, *this, kSettingsKey, kSettingsSection),
       tmrRefresh(app, kRefreshIntervalMs, [this] { tmrRefreshTimer(); }),
-      tStarts(app, kStarIntervalMs, [this] { tStartsTimer(); }),
       tFade(app, kFadeIntervalMs, [this] { tFadeTimer(); }),
       MediaPlayer1(app),
       RxTrayIcon1(app, kTitle, &PopupMenu1) {
@@ -81,7 +81,7 @@ TfrmOrvelCountdownClock::TfrmOrvelCountdownClock(ui::Application& app, const std
   OnDestroy = [this] { FormDestroy(); };
   OnMouseMove = [this] { FormMouseMove(); };
 
-  tStarts.SetEnabled(true);
+  starStartMs_ = Os().clock.Milliseconds();
   RxTrayIcon1.onClick = [this] { RxTrayIcon1Click(); };
   RxTrayIcon1.Show();
 
@@ -183,6 +183,7 @@ void TfrmOrvelCountdownClock::FormCreate() {
   attempt([this] { LoadSkinReportingOnce(kDefaultSkin); });
   sSoundName = kDefaultSound;
   wLastMinute = MinuteOfHour(Os().clock.Now());
+  tmrRefresh.SetInterval(Visible() ? kRefreshIntervalMs : kHiddenRefreshIntervalMs);
   tmrRefresh.SetEnabled(true);
   attempt([this] { LoadStar(); });
   ResetStars(Stars);
@@ -192,6 +193,7 @@ void TfrmOrvelCountdownClock::FormCreate() {
 }
 
 void TfrmOrvelCountdownClock::FormShow() {
+  tmrRefresh.SetInterval(kRefreshIntervalMs);
   Window().SetOwnerToDesktop();
   OnTop1Click(*OnTop1);
   Window().SetForeground();
@@ -203,11 +205,15 @@ void TfrmOrvelCountdownClock::FormActivate() {
   appWindow.LeaveTaskBar();
 }
 
-void TfrmOrvelCountdownClock::FormHide() { FormStorage1.Save(); }
+void TfrmOrvelCountdownClock::FormHide() {
+  tmrRefresh.SetInterval(kHiddenRefreshIntervalMs);
+  FormStorage1.Save();
+}
 
 void TfrmOrvelCountdownClock::FormClose(ui::CloseAction& action) { action = ui::CloseAction::kFree; }
 
 void TfrmOrvelCountdownClock::FormDestroy() {
+  ++picturesVersion_;
   pngSkin.reset();
   bmpSkin.reset();
   bmpStar = Surface();

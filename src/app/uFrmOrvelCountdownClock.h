@@ -10,6 +10,7 @@
 
 #include "app/menu_tree.h"
 #include "app/stars.h"
+#include "app/widget_composer.h"
 #include "countdown/date_time.h"
 #include "imaging/png/png_image.h"
 #include "imaging/surface.h"
@@ -75,7 +76,6 @@ class TfrmOrvelCountdownClock : public ui::Form {
   ui::MenuItem* Exit1 = nullptr;
   ui::FormStorage FormStorage1;
   ui::Timer tmrRefresh;
-  ui::Timer tStarts;
   ui::Timer tFade;
   ui::MediaPlayer MediaPlayer1;
   ui::TrayIcon RxTrayIcon1;
@@ -107,7 +107,12 @@ class TfrmOrvelCountdownClock : public ui::Form {
   void LoadStar();
 
   // --- stars (star_animation.cpp)
+  // One 25 ms step of the animation.
   void tStartsTimer();
+  // Runs the steps due by now, as a 25 ms timer started with the window
+  // would have run them; called before every redraw and before anything a
+  // step depends on changes.
+  void AdvanceStars();
   int Random(int range);
 
   // --- sounds (sounds.cpp)
@@ -156,6 +161,12 @@ class TfrmOrvelCountdownClock : public ui::Form {
   platform::Platform& Os() { return App().Platform(); }
 
   std::minstd_rand random_;
+  // The animation's clock: steps are due every 25 ms from its start.
+  std::int64_t starStartMs_ = 0;
+  std::int64_t starStepsRun_ = 0;
+  WidgetComposer composer_;
+  // Changes with every replacement of the skin or star picture.
+  std::uint64_t picturesVersion_ = 0;
   bool presentationFailureOpen_ = false;
   std::set<std::string> reportedSkinFailures_;
   // Where the skin sat in the last presented picture, so that a caption of

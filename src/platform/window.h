@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "imaging/surface.h"
@@ -67,6 +68,10 @@ class LayeredWindow {
   virtual void SetHint(const std::string& hint) = 0;
   // The whole picture of the window, premultiplied; also sets its size.
   virtual Outcome Present(const Surface& picture, Point topLeft) = 0;
+  // Only the `changed` rectangles (picture coordinates) of a picture of the
+  // size last presented, where the window stands; the rest of the window keeps
+  // what it shows. Cheaper than Present when little changed.
+  virtual Outcome PresentChanged(const Surface& picture, std::span<const Rect> changed) = 0;
 };
 
 // The application's own hidden top-level window (the task-bar button's owner).

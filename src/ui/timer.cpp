@@ -12,4 +12,12 @@ void Timer::SetEnabled(bool enabled) {
   }
 }
 
+void Timer::SetInterval(int intervalMs) {
+  if (intervalMs == intervalMs_) return;
+  const bool enabled = Enabled();
+  SetEnabled(false);
+  intervalMs_ = intervalMs;
+  SetEnabled(enabled);
+}
+
 }  // namespace pinewick::ui

@@ -18,6 +18,9 @@ class Timer {
   Timer& operator=(const Timer&) = delete;
 
   int Interval() const { return intervalMs_; }
+  // An enabled timer starts its rhythm again at the new interval; the same
+  // interval changes nothing.
+  void SetInterval(int intervalMs);
   bool Enabled() const { return id_ != 0; }
   // Enabling an enabled timer changes nothing: its ticks keep their rhythm.
   void SetEnabled(bool enabled);

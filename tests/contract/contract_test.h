@@ -403,6 +403,20 @@ TYPED_TEST_P(PlatformContract, PresentSizesAndMovesTheWindowToThePicture) {
   EXPECT_FALSE(window.Visible()) << "presenting showed the window";
 }
 
+TYPED_TEST_P(PlatformContract, PresentChangedKeepsTheWindowWhereAndAsLargeAsItIs) {
+  this->MakeWindow({10, 10, 60, 60});
+  platform::LayeredWindow& window = this->P().window;
+  ASSERT_EQ(window.MakeLayered(), std::nullopt);
+  Surface picture(80, 40);
+  picture.Fill(MakeColor(0x20, 0x40, 0x80));
+  ASSERT_EQ(window.Present(picture, {120, 90}), std::nullopt);
+  picture.PixelAt(5, 6)[kAlpha] = 255;
+  const std::vector<platform::Rect> changed{{5, 6, 6, 7}, {70, 30, 80, 40}};
+  ASSERT_EQ(window.PresentChanged(picture, changed), std::nullopt);
+  EXPECT_EQ(window.Bounds(), (platform::Rect{120, 90, 200, 130}));
+  EXPECT_FALSE(window.Visible()) << "presenting showed the window";
+}
+
 TYPED_TEST_P(PlatformContract, SetPlacementMovesAHiddenWindowWithoutShowingIt) {
   this->MakeWindow({10, 10, 60, 60});
   platform::LayeredWindow& window = this->P().window;
@@ -431,11 +445,16 @@ TYPED_TEST_P(PlatformContract, NowIsLocalTimeAndMovesWithTheLoop) {
   constexpr double kMsPerDay = kMillisecondsPerDay;
   platform::Clock& clock = this->P().clock;
   const double before = clock.Now();
+  const std::int64_t beforeMs = clock.Milliseconds();
   EXPECT_NEAR(before, this->backend_.ExpectedNow(), 2000 / kMsPerDay);
   this->backend_.Pump(300);
   const double after = clock.Now();
+  const std::int64_t afterMs = clock.Milliseconds();
   EXPECT_GE((after - before) * kMsPerDay, 290);
   EXPECT_LE((after - before) * kMsPerDay, 5000);
+  // The system's tick may be coarse (about 16 ms on Windows).
+  EXPECT_GE(afterMs - beforeMs, 280);
+  EXPECT_LE(afterMs - beforeMs, 5000);
   EXPECT_NEAR(after, this->backend_.ExpectedNow(), 2000 / kMsPerDay);
 }
 
@@ -471,6 +490,7 @@ REGISTER_TYPED_TEST_SUITE_P(PlatformContract, TimerIdsAreNeverZeroAndDistinct, T
                             ListMatchesTheExtensionInAnyCase, AMissingFolderListsNothing, ExistsOnlyForFiles,
                             ReadGivesTheBytesOrNothing, AWindowIsMadeHiddenAtItsBounds,
                             PresentSizesAndMovesTheWindowToThePicture,
+                            PresentChangedKeepsTheWindowWhereAndAsLargeAsItIs,
                             SetPlacementMovesAHiddenWindowWithoutShowingIt, AHiddenWindowTakesTheStateItWillShowIn,
                             NowIsLocalTimeAndMovesWithTheLoop, TheScreenHasASizeAndResolution,
                             TheTimeConventionsAreThoseOfTheUnitedKingdom);

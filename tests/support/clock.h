@@ -17,6 +17,8 @@ class TestClock : public platform::Clock {
   explicit TestClock(const TestEventLoop& loop);
 
   double Now() override;
+  // The loop's own time.
+  std::int64_t Milliseconds() override { return loop_.ElapsedMs(); }
   std::uint32_t Seed() override { return seed_; }
 
   // Sets the wall clock to this moment (throws pinewick::Error if it does not exist).

@@ -1,5 +1,6 @@
 #include "support/window.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -65,11 +66,38 @@ platform::Outcome TestLayeredWindow::Present(const Surface& picture, platform::P
     ++failedPresentCount_;
     return presentFailure_;
   }
-  frames_.push_back({picture, topLeft});
+  shown_ = picture;
+  bounds_ = {topLeft.x, topLeft.y, topLeft.x + picture.Width(), topLeft.y + picture.Height()};
+  KeepFrame({});
+  return std::nullopt;
+}
+
+platform::Outcome TestLayeredWindow::PresentChanged(const Surface& picture, std::span<const platform::Rect> changed) {
+  if (shown_.Empty() || picture.Width() != shown_.Width() || picture.Height() != shown_.Height()) {
+    throw std::logic_error("TestLayeredWindow::PresentChanged: the picture is not the size of the one shown");
+  }
+  for (const platform::Rect& r : changed) {
+    if (r.left < 0 || r.top < 0 || r.right > picture.Width() || r.bottom > picture.Height() || r.left >= r.right ||
+        r.top >= r.bottom) {
+      throw std::logic_error("TestLayeredWindow::PresentChanged: an empty rectangle or one outside the picture");
+    }
+  }
+  if (presentFailure_) {
+    ++failedPresentCount_;
+    return presentFailure_;
+  }
+  for (const platform::Rect& r : changed) {
+    const auto bytes = static_cast<std::size_t>(r.right - r.left) * kBytesPerPixel;
+    for (int y = r.top; y < r.bottom; ++y) std::memcpy(shown_.PixelAt(r.left, y), picture.PixelAt(r.left, y), bytes);
+  }
+  KeepFrame({changed.begin(), changed.end()});
+  return std::nullopt;
+}
+
+void TestLayeredWindow::KeepFrame(std::vector<platform::Rect> changed) {
+  frames_.push_back({shown_, {bounds_.left, bounds_.top}, std::move(changed)});
   ++frameCount_;
   if (keepFrames_ != 0 && frames_.size() > keepFrames_) frames_.pop_front();
-  bounds_ = {topLeft.x, topLeft.y, topLeft.x + picture.Width(), topLeft.y + picture.Height()};
-  return std::nullopt;
 }
 
 void TestLayeredWindow::KeepNewestFrames(std::size_t count) {

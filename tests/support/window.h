@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <utility>
 #include <string>
 #include <vector>
@@ -11,10 +12,12 @@
 
 namespace pinewick::testing {
 
-// One successful Present: the picture as handed over and where it went.
+// One successful present: what the window showed afterwards, where, and
+// which rectangles were handed over (none: the whole picture).
 struct PresentedFrame {
   Surface picture;
   platform::Point topLeft;
+  std::vector<platform::Rect> changed;
 };
 
 // The widget's layered window, recording every call. Raising an event on a
@@ -46,6 +49,11 @@ class TestLayeredWindow : public platform::LayeredWindow {
   // Keeps a copy of the picture; the window moves to topLeft and takes the
   // picture's size. With a failure injected nothing changes.
   platform::Outcome Present(const Surface& picture, platform::Point topLeft) override;
+  // Copies only the rectangles onto what the window shows, so a rectangle the
+  // program forgot leaves stale pixels for a test to find. A picture of
+  // another size than the one shown, a rectangle outside it, or nothing shown
+  // yet is the program's mistake and throws std::logic_error.
+  platform::Outcome PresentChanged(const Surface& picture, std::span<const platform::Rect> changed) override;
 
   // --- scripting
   // Every MakeLayered fails so until cleared with nullopt.
@@ -81,6 +89,8 @@ class TestLayeredWindow : public platform::LayeredWindow {
   platform::WindowState State() const { return state_; }
   const std::vector<platform::WindowState>& StateCalls() const { return stateCalls_; }
   const std::string& Hint() const { return hint_; }
+  // What the window shows now: the last picture with the changes laid in.
+  const Surface& Shown() const { return shown_; }
   // Frames kept, oldest first, and all successful presents ever made.
   const std::deque<PresentedFrame>& Frames() const { return frames_; }
   std::int64_t FrameCount() const { return frameCount_; }
@@ -90,6 +100,7 @@ class TestLayeredWindow : public platform::LayeredWindow {
 
  private:
   platform::WindowEvents& LiveEvents(const char* what) const;
+  void KeepFrame(std::vector<platform::Rect> changed);
 
   platform::WindowDesc desc_;
   platform::WindowEvents* events_ = nullptr;
@@ -112,6 +123,7 @@ class TestLayeredWindow : public platform::LayeredWindow {
   std::vector<platform::WindowState> stateCalls_;
   platform::Rect bounds_;
   std::string hint_;
+  Surface shown_;
   std::deque<PresentedFrame> frames_;
   std::size_t keepFrames_ = 0;
   std::int64_t frameCount_ = 0;

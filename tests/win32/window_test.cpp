@@ -275,6 +275,8 @@ TEST_F(LayeredWindowTest, PresentSizesTheWindowToThePictureAndFreesWhatItMade) {
   }
   EXPECT_EQ(LiveGdiObjects(), baseline);
 
+  // The window keeps one context and one bitmap of the picture's size, and
+  // only those, whatever the sizes presented.
   for (int i = 0; i < 1000; ++i) {
     const int width = 40 + i % 7;
     const int height = 30 + i % 5;
@@ -282,7 +284,11 @@ TEST_F(LayeredWindowTest, PresentSizesTheWindowToThePictureAndFreesWhatItMade) {
     ASSERT_EQ(window.Present(Surface(width, height), topLeft), std::nullopt) << "present " << i;
     ASSERT_EQ(window.Bounds(), (Rect{topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height}))
         << "present " << i;
+    ASSERT_EQ(window.PresentChanged(Surface(width, height), std::vector<Rect>{{1, 1, 4, 4}}), std::nullopt)
+        << "present " << i;
+    ASSERT_EQ(LiveGdiObjects(), baseline + 2) << "present " << i;
   }
+  window.Destroy();
   EXPECT_EQ(LiveGdiObjects(), baseline);
 }
 
@@ -291,10 +297,48 @@ TEST(LayeredWindowFailure, FailedPresentsFreeWhatTheyMade) {
   notLayered.Create(Designed(), nullptr);
   const long baseline = LiveGdiObjects();
   for (int i = 0; i < 1000; ++i) {
-    // Fails in UpdateLayeredWindow, after the context and the bitmap were made.
-    ASSERT_TRUE(notLayered.Present(Surface(30, 20), {0, 0}).has_value()) << "present " << i;
+    // Fails in the update, after the kept picture was made.
+    ASSERT_TRUE(notLayered.Present(Surface(30 + i % 2, 20), {0, 0}).has_value()) << "present " << i;
+    ASSERT_LE(LiveGdiObjects(), baseline + 2) << "present " << i;
   }
+  notLayered.Destroy();
   EXPECT_EQ(LiveGdiObjects(), baseline);
+}
+
+TEST_F(LayeredWindowTest, PresentChangedSendsOnlyTheRectanglesAndKeepsTheWindow) {
+  MakeLayered();
+  // Opaque red; then blue everywhere, of which only one rectangle is sent.
+  Surface picture(16, 16);
+  const auto paint = [&picture](std::uint8_t red, std::uint8_t blue) {
+    for (int y = 0; y < picture.Height(); ++y) {
+      for (int x = 0; x < picture.Width(); ++x) {
+        std::uint8_t* pixel = picture.PixelAt(x, y);
+        pixel[kRed] = red;
+        pixel[kGreen] = 0;
+        pixel[kBlue] = blue;
+        pixel[kAlpha] = 255;
+      }
+    }
+  };
+  paint(255, 0);
+  ASSERT_EQ(window.Present(picture, {400, 300}), std::nullopt);
+  window.SetVisible(true);
+  testing::PumpFor(100);
+  paint(0, 255);
+  ASSERT_EQ(window.PresentChanged(picture, std::vector<Rect>{{2, 3, 6, 8}}), std::nullopt);
+  testing::PumpFor(200);
+  EXPECT_EQ(window.Bounds(), (Rect{400, 300, 416, 316}));
+  const HDC screen = GetDC(nullptr);
+  const COLORREF inside = GetPixel(screen, 403, 305);
+  const COLORREF outside = GetPixel(screen, 410, 310);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(inside, RGB(0, 0, 255));
+  EXPECT_EQ(outside, RGB(255, 0, 0)) << "a pixel outside the rectangle was sent";
+
+  // A picture of another size than the one shown is refused.
+  const platform::Outcome wrongSize = window.PresentChanged(Surface(8, 8), std::vector<Rect>{{0, 0, 1, 1}});
+  ASSERT_TRUE(wrongSize.has_value());
+  EXPECT_EQ(wrongSize->code, static_cast<std::uint32_t>(ERROR_INVALID_PARAMETER));
 }
 
 TEST_F(LayeredWindowTest, PresentedRowsReachTheScreenTopDown) {

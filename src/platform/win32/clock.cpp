@@ -13,6 +13,8 @@ double Win32Clock::Now() {
                          local.wMilliseconds});
 }
 
+std::int64_t Win32Clock::Milliseconds() { return static_cast<std::int64_t>(GetTickCount64()); }
+
 std::uint32_t Win32Clock::Seed() {
   // Ticks alone repeat after a reboot; the counter and the process mix in more.
   LARGE_INTEGER counter{};

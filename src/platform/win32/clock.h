@@ -9,6 +9,7 @@ namespace pinewick::win32 {
 class Win32Clock final : public platform::Clock {
  public:
   double Now() override;
+  std::int64_t Milliseconds() override;
   std::uint32_t Seed() override;
 };
 

@@ -68,6 +68,7 @@ void Win32LayeredWindow::Destroy() {
   // The tooltip is owned by the window and would otherwise go with it behind its owner's back.
   tooltip_.Reset();
   DestroyNativeWindow(window_);
+  picture_.Release();
 }
 
 platform::Outcome Win32LayeredWindow::MakeLayered() {
@@ -186,34 +187,44 @@ void Win32LayeredWindow::SetHint(const std::string& hint) {
 platform::Outcome Win32LayeredWindow::Present(const Surface& picture, platform::Point topLeft) {
   // Systems differ in which check fails first for a window that is not there.
   if (!window_) return SystemFailure(ERROR_INVALID_WINDOW_HANDLE);
-  const auto failed = [] { return LastFailure(ERROR_INVALID_PARAMETER); };
-  WindowDc screen(nullptr);
-  if (!screen) return failed();
-  MemoryDc memory(CreateCompatibleDC(screen.Get()));
-  if (!memory) return failed();
-
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = picture.Width();
-  info.bmiHeader.biHeight = -picture.Height();  // rows from the top, as the surface keeps them
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  Bitmap bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!bitmap || bits == nullptr) return failed();
-  // 32-bit rows need no padding, so the DIB's layout is the surface's.
-  std::memcpy(bits, picture.Bits(), picture.ByteSize());
-
-  const SelectedObject selected(memory.Get(), bitmap.Get());
+  if (!picture_.Fit(picture.Width(), picture.Height())) return LastFailure(ERROR_INVALID_PARAMETER);
+  picture_.Copy(picture, {0, 0, picture.Width(), picture.Height()});
+  // Where the window already stands and as large as it is, the system is
+  // told neither: it may then skip moving and resizing it.
+  RECT current{};
+  GetWindowRect(window_.Get(), &current);
   POINT destination = PointOf(topLeft);
   SIZE size{picture.Width(), picture.Height()};
+  const bool moved = current.left != destination.x || current.top != destination.y;
+  const bool resized = current.right - current.left != size.cx || current.bottom - current.top != size.cy;
+  return Update(moved ? &destination : nullptr, resized ? &size : nullptr, nullptr);
+}
+
+platform::Outcome Win32LayeredWindow::PresentChanged(const Surface& picture, std::span<const platform::Rect> changed) {
+  if (!window_) return SystemFailure(ERROR_INVALID_WINDOW_HANDLE);
+  if (!picture_.Fits(picture.Width(), picture.Height())) return SystemFailure(ERROR_INVALID_PARAMETER);
+  for (const platform::Rect& rect : changed) picture_.Copy(picture, rect);
+  // One update per rectangle: the system then blends and sends only those.
+  for (const platform::Rect& rect : changed) {
+    const RECT dirty = RectOf(rect);
+    if (auto failure = Update(nullptr, nullptr, &dirty)) return failure;
+  }
+  return std::nullopt;
+}
+
+platform::Outcome Win32LayeredWindow::Update(POINT* destination, SIZE* size, const RECT* dirty) {
   POINT source{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  if (!UpdateLayeredWindow(window_.Get(), screen.Get(), &destination, &size, memory.Get(), &source, 0, &blend,
-                           ULW_ALPHA)) {
-    return failed();
-  }
+  UPDATELAYEREDWINDOWINFO info{};
+  info.cbSize = sizeof(info);
+  info.pptDst = destination;
+  info.psize = size;
+  info.hdcSrc = picture_.Dc();
+  info.pptSrc = &source;
+  info.pblend = &blend;
+  info.dwFlags = ULW_ALPHA;
+  info.prcDirty = dirty;
+  if (!UpdateLayeredWindowIndirect(window_.Get(), &info)) return LastFailure(ERROR_INVALID_PARAMETER);
   return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/window.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/layered_picture.h"
 #include "platform/win32/native_window.h"
 
 namespace pinewick::win32 {
@@ -36,6 +37,7 @@ class Win32LayeredWindow final : public platform::LayeredWindow, private Message
   platform::Rect Bounds() override;
   void SetHint(const std::string& hint) override;
   platform::Outcome Present(const Surface& picture, platform::Point topLeft) override;
+  platform::Outcome PresentChanged(const Surface& picture, std::span<const platform::Rect> changed) override;
 
   HWND Handle() const { return window_.Get(); }
   HWND Tooltip() const { return tooltip_.Get(); }
@@ -43,6 +45,8 @@ class Win32LayeredWindow final : public platform::LayeredWindow, private Message
  private:
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   void MakeTooltip();
+  // UpdateLayeredWindowIndirect from the kept picture; null parts stay as they are.
+  platform::Outcome Update(POINT* destination, SIZE* size, const RECT* dirty);
 
   HWND owner_;
   UniqueWindow window_;
@@ -51,6 +55,7 @@ class Win32LayeredWindow final : public platform::LayeredWindow, private Message
   POINT minSize_{};
   // A state asked for while hidden; the system has no hidden minimized window.
   std::optional<platform::WindowState> pendingState_;
+  LayeredPicture picture_;
 };
 
 }  // namespace pinewick::win32
