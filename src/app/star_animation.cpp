@@ -20,12 +20,6 @@ void TfrmOrvelCountdownClock::AdvanceStars() {
   for (; starStepsRun_ < due; ++starStepsRun_) tStartsTimer();
 }
 
-int TfrmOrvelCountdownClock::Random(int range) {
-  if (range <= 0) return 0;
-  // Scaled rather than taken modulo, so every value is equally likely.
-  const auto span = static_cast<std::uint64_t>(std::minstd_rand::max() - std::minstd_rand::min()) + 1;
-  const auto draw = static_cast<std::uint64_t>(random_() - std::minstd_rand::min());
-  return static_cast<int>(draw * static_cast<std::uint64_t>(range) / span);
-}
+int TfrmOrvelCountdownClock::Random(int range) { return DrawBelow(random_, range); }
 
 }  // namespace pinewick

@@ -6,6 +6,13 @@
 
 namespace pinewick {
 
+int DrawBelow(std::minstd_rand& engine, int range) {
+  if (range <= 0) return 0;
+  const auto span = static_cast<std::uint64_t>(std::minstd_rand::max() - std::minstd_rand::min()) + 1;
+  const auto draw = static_cast<std::uint64_t>(engine() - std::minstd_rand::min());
+  return static_cast<int>(draw * static_cast<std::uint64_t>(range) / span);
+}
+
 void ResetStars(StarSlots& stars) { stars.fill(TStarSlot{}); }
 
 void StarTick(StarSlots& stars, int skinWidth, int skinHeight, const RandomFunction& random) {

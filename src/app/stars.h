@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <random>
 
 #include "imaging/surface.h"
 #include "platform/geometry.h"
@@ -30,6 +31,10 @@ using StarSlots = std::array<TStarSlot, kStarCount>;
 
 // Random(n): uniform from 0 to n - 1, and 0 when n is 0.
 using RandomFunction = std::function<int(int)>;
+
+// The window's Random(n) over its engine: one draw, scaled rather than taken
+// modulo so that every value is equally likely; no draw when n <= 0.
+int DrawBelow(std::minstd_rand& engine, int range);
 
 void ResetStars(StarSlots& stars);
 

@@ -418,7 +418,8 @@ TEST_F(AppDrawing, TheSkinKeepsItsPlaceOnScreenWhenTheCaptionChangesWidth) {
   // Dragged elsewhere, the skin stays where the user put it.
   os.Window().DragTo({40, 50});
   Advance(220);
-  const int dragged = SkinScreenLeft(os.Window().LastFrame());
+  const PresentedFrame& before = os.Window().LastFrame();
+  const int dragged = 40 + SkinScreenLeft(before) - before.topLeft.x;
   os.Dialogs().AcceptFontNext({ZeroFont(12), 15, 0, 0xFFFFFF});
   ChooseFromTrayMenu({"Skins", "Edit skin font..."});
   Advance(220);

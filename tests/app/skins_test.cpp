@@ -424,11 +424,17 @@ TEST_P(AppSkinsStar, BrokenStarIsReportedAndNoStarsAppear) {
   EXPECT_TRUE(W().bmpStar.Empty());
   EXPECT_EQ(W().sSoundName, "JingleBells") << "set before the star was loaded";
 
-  // The refresh timer was already running; the stars cycle but draw nothing.
-  const std::int64_t frames = os.Window().FrameCount();
-  Advance(660);
-  EXPECT_EQ(os.Window().FrameCount(), frames + 3);
+  // The refresh timer was already running; the stars cycle but draw nothing:
+  // the window shows what it would with "Show Stars" unchecked.
+  const std::string before = W().sCountdownText;
+  Advance(1100);
+  EXPECT_NE(W().sCountdownText, before) << "no redraw";
   EXPECT_NE(W().Stars, StarSlots{});
+  const Surface withStars = os.Window().Shown();
+  ChooseFromTrayMenu({"Settings", "Show Stars"});
+  W().OnDrawWidget();
+  EXPECT_EQ(os.Window().Shown(), withStars);
+  ChooseFromTrayMenu({"Settings", "Show Stars"});
   EXPECT_TRUE(W().ShowRandomStars1->Checked());
   EXPECT_TRUE(RegionIs(os.Window().LastFrame().picture, {0, 0, 200, 300}, [](int, int) { return kSnow; }));
   EXPECT_EQ(os.Dialogs().Boxes().size(), 1u);

@@ -92,8 +92,10 @@ TEST_F(AppSoak, ADayOfRefreshesAndChimesLeavesNothingBehind) {
   }
 
   EXPECT_EQ(menuOpenings, 24);
-  // One frame per refresh tick; the menu openings draw nothing.
-  EXPECT_EQ(os.Window().FrameCount() - framesBefore, steps);
+  // At most one frame per refresh tick, none where nothing changed; the menu
+  // openings draw nothing.
+  EXPECT_LE(os.Window().FrameCount() - framesBefore, steps);
+  EXPECT_GE(os.Window().FrameCount() - framesBefore, kDayMs / 1000) << "the caption changes every second";
   EXPECT_LE(os.Window().Frames().size(), 2u);
   EXPECT_EQ(mostDevices, 1);
   EXPECT_EQ(mostTimers, timers + 1);  // the fade timer, while a chime swells and fades

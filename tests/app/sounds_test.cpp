@@ -382,8 +382,9 @@ TEST_P(AppSoundsSteady, PlaysAtSevenHundredWithoutSwellOrFade) {
   EXPECT_EQ(os.Sound().VolumeOf(device), 700u);
   EXPECT_TRUE(os.Sound().IsPlaying(device));
   EXPECT_EQ(os.Sound().PositionOf(device), 5000u);
-  // Enabled and idle: its ticks ask the device nothing.
-  EXPECT_TRUE(W().tFade.Enabled());
+  // Nothing swells or fades: the fade timer stopped at its first tick and
+  // asked the device nothing.
+  EXPECT_FALSE(W().tFade.Enabled());
   EXPECT_TRUE(SoundCommands({"status", "setaudio", "stop", "close"}, afterPick).empty());
 }
 
@@ -449,6 +450,8 @@ TEST_F(AppSounds, EachPickAndChimeRestartsTheSoundFromItsBeginning) {
 TEST_F(AppSounds, PickingASoundSelectsPlaysAndRedrawsIt) {
   Start();
   const std::int64_t frames = os.Window().FrameCount();
+  // A second on, so that a redraw has something new to show.
+  os.Clock().MoveWallClock(1000);
 
   PickSound("Carol");
 
@@ -482,6 +485,7 @@ TEST_P(AppSoundsPickChoice, APickPlaysItsPreviewUnlessNeverIsChecked) {
   for (const auto& path : c.menuChoices) ChooseFromTrayMenu(path);
   const std::int64_t frames = os.Window().FrameCount();
   const std::size_t from = os.Sound().Log().size();
+  os.Clock().MoveWallClock(1000);
 
   PickSound("JingleBells");
 
@@ -563,7 +567,7 @@ TEST_F(AppSounds, FadeTicksWithNoDeviceOpenDoNothing) {
 
   EXPECT_EQ(os.Sound().Log().size(), from);
   EXPECT_EQ(MessageTexts().size(), 1u);
-  EXPECT_TRUE(W().tFade.Enabled());
+  EXPECT_FALSE(W().tFade.Enabled()) << "a fade timer with nothing to fade sleeps";
 
   // A later good opening swells from silence as usual.
   os.Sound().ClearFailures();

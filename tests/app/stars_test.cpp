@@ -1,3 +1,4 @@
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -246,18 +247,109 @@ TEST(AppStarsPassOrder, EmptyStarPictureDrawsNothing) {
 
 using AppStars = AppTest;
 
-TEST_F(AppStars, PlacedOnTheSkinAndRisingFromTheFirstTick) {
+// The animation as an ideal 25 ms timer started with the window would run
+// it: same engine, same seed, one step per 25 ms of the loop's time.
+class IdealStarTimer {
+ public:
+  IdealStarTimer(std::uint32_t seed, std::int64_t startMs, int width, int height)
+      : engine_(seed), startMs_(startMs), width_(width), height_(height) {}
+  // Runs the steps due by `nowMs` (of the loop's time).
+  const StarSlots& RunTo(std::int64_t nowMs) {
+    for (; startMs_ + (steps_ + 1) * kStepMs <= nowMs; ++steps_) {
+      StarTick(stars_, width_, height_, [this](int range) { return DrawBelow(engine_, range); });
+    }
+    return stars_;
+  }
+  // A sleep: the steps of the next `ms` never run.
+  void Sleep(std::int64_t ms) { startMs_ += ms; }
+  // A new skin: the steps before it ran on the old one.
+  void NewSkin(std::int64_t nowMs, int width, int height) {
+    RunTo(nowMs);
+    ResetStars(stars_);
+    width_ = width;
+    height_ = height;
+  }
+
+ private:
+  static constexpr std::int64_t kStepMs = 25;
+  std::minstd_rand engine_;
+  std::int64_t startMs_;
+  std::int64_t steps_ = 0;
+  int width_;
+  int height_;
+  StarSlots stars_{};
+};
+
+TEST_F(AppStars, EveryRedrawShowsTheStarsOfAnIdeal25MsTimer) {
+  os.AddSkin("tall", MakeOpaquePng(90, 410, {20, 30, 40, 255}));
+  const std::int64_t startMs = os.Loop().ElapsedMs();
   Start();
-  for (const TStarSlot& s : W().Stars) EXPECT_EQ(s, TStarSlot{});
-  Advance(25);
+  IdealStarTimer ideal(os.Clock().Seed(), startMs, 200, 300);
+  int compared = 0;
+  const auto expectSame = [&](const char* when) {
+    ASSERT_EQ(W().Stars, ideal.RunTo(os.Loop().ElapsedMs())) << when << " at " << os.Loop().ElapsedMs() << " ms";
+    ++compared;
+  };
+  // Refresh ticks, off the 25 ms grid as well as on it.
+  for (int tick = 0; tick < 300; ++tick) {
+    Advance(220);
+    expectSame("a refresh");
+  }
+  // Redraws between ticks: a menu choice that redraws at once.
+  for (const std::int64_t gap : {1, 24, 25, 26, 49, 3}) {
+    Advance(gap);
+    ChooseFromTrayMenu({"Settings", "Display Shadow"});
+    expectSame("a redraw from the menu");
+  }
+  // Another skin mid-step: the steps due before ran on the old one.
+  Advance(13);
+  ChooseFromTrayMenu({"Skins", "tall"});
+  ideal.NewSkin(os.Loop().ElapsedMs(), 90, 410);
+  expectSame("the new skin's first redraw");
+  // Back on the refresh grid (it began with the window), since between
+  // redraws the stars stay as the last one left them.
+  Advance(220 - (os.Loop().ElapsedMs() - startMs) % 220);
+  expectSame("the next refresh");
+  for (int tick = 0; tick < 100; ++tick) {
+    Advance(220);
+    expectSame("a refresh on the new skin");
+  }
   for (const TStarSlot& s : W().Stars) {
-    EXPECT_EQ(s.Phase, kStarPhaseRising);
-    EXPECT_GE(s.X, 0);
-    EXPECT_LT(s.X, 200);
-    EXPECT_GE(s.Y, 0);
-    EXPECT_LT(s.Y, 300);
-    EXPECT_GE(s.Brightness, 10);
-    EXPECT_LE(s.Brightness, 255);
+    EXPECT_TRUE(s.Phase == kStarPhaseIdle || (s.X >= 0 && s.X < 90 && s.Y >= 0 && s.Y < 410));
+  }
+  // Hidden, the refresh comes once a second and the animation keeps its pace.
+  ChooseFromTrayMenu({"Show/Hide"});
+  ASSERT_FALSE(os.Window().Visible());
+  for (int second = 0; second < 30; ++second) {
+    Advance(1000);
+    expectSame("a hidden wake");
+  }
+  ChooseFromTrayMenu({"Show/Hide"});
+  Advance(220);
+  expectSame("shown again");
+  EXPECT_EQ(compared, 300 + 6 + 1 + 1 + 100 + 30 + 1);
+}
+
+// A gap with no redraw at all (the refresh stopped here, as when the machine
+// sleeps and no timer runs): up to a minute of steps is caught up, a longer
+// gap only its last minute.
+TEST_F(AppStars, AtMostAMinuteOfStepsIsCaughtUp) {
+  const struct {
+    std::int64_t gapMs;
+    std::int64_t skippedMs;
+  } cases[] = {{59'000, 0}, {60'000, 0}, {300'000, 240'000}, {3'600'000, 3'540'000}};
+  for (const auto& c : cases) {
+    if (Started()) Finish();
+    const std::int64_t startMs = os.Loop().ElapsedMs();
+    Start();
+    IdealStarTimer ideal(os.Clock().Seed(), startMs, 200, 300);
+    Advance(220);
+    ASSERT_EQ(W().Stars, ideal.RunTo(os.Loop().ElapsedMs()));
+    W().tmrRefresh.SetEnabled(false);
+    Advance(c.gapMs);
+    W().OnDrawWidget();
+    ideal.Sleep(c.skippedMs);
+    EXPECT_EQ(W().Stars, ideal.RunTo(os.Loop().ElapsedMs())) << "a gap of " << c.gapMs << " ms";
   }
 }
 
@@ -281,9 +373,10 @@ TEST_F(AppStars, KeepCyclingWhileHidden) {
   Advance(220);
   ChooseFromTrayMenu({"Show/Hide"});
   ASSERT_FALSE(os.Window().Visible());
+  // Hidden, the widget wakes once a second, and each wake runs the 40 steps due.
   for (int step = 0; step < 20; ++step) {
     const StarSlots before = W().Stars;
-    Advance(25);
+    Advance(1000);
     for (int i = 0; i < kStarCount; ++i) {
       const auto at = static_cast<std::size_t>(i);
       EXPECT_NE(W().Stars[at], before[at]) << "slot " << i << " at step " << step;

@@ -23,6 +23,8 @@ class TestClock : public platform::Clock {
 
   // Sets the wall clock to this moment (throws pinewick::Error if it does not exist).
   void SetNow(const DateTimeParts& moment);
+  // Moves the wall clock only, by `ms`.
+  void MoveWallClock(std::int64_t ms) { wallStartMs_ += ms; }
   void SetSeed(std::uint32_t seed) { seed_ = seed; }
   DateTimeParts NowParts();
 
