@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "imaging/AlphaBitmap.h"
 
@@ -71,6 +72,34 @@ Surface ComposeFrame(FrameAssets& assets) {
   AlphaBlend(frame, 10, assets.skin.Height(), caption, 255);
   for (const StarPlace& s : kStars) AlphaBlend(frame, s.x, s.y, assets.star, s.brightness);
   return frame;
+}
+
+SteadyRedraws::SteadyRedraws(FrameAssets& assets) : assets_(assets) {}
+
+int SteadyRedraws::Next() {
+  constexpr std::int64_t kRefreshMs = 220;
+  constexpr std::int64_t kStarStepMs = 25;
+  constexpr std::int64_t kStartSeconds = 12 * 86400 + 5 * 3600 + 7 * 60 + 9;
+  ms_ += kRefreshMs;
+  for (; steps_ < ms_ / kStarStepMs; ++steps_) {
+    StarTick(stars_, assets_.skin.Width(), assets_.skin.Height(),
+             [this](int range) { return DrawBelow(engine_, range); });
+  }
+  const std::int64_t left = kStartSeconds - ms_ / 1000;
+  char text[40];
+  std::snprintf(text, sizeof text, "%lld days, %02lld:%02lld:%02lld", static_cast<long long>(left / 86400),
+                static_cast<long long>(left % 86400 / 3600), static_cast<long long>(left % 3600 / 60),
+                static_cast<long long>(left % 60));
+  caption_ = text;
+  WidgetScene scene;
+  scene.skin = &assets_.skin;
+  scene.star = &assets_.star;
+  scene.caption = caption_;
+  scene.font = assets_.font;
+  scene.shadow = true;
+  scene.stars = &stars_;
+  const ComposedPicture composed = composer_.Compose(assets_.text, scene);
+  return composed.whole ? -1 : static_cast<int>(composed.changed.size());
 }
 
 }  // namespace pinewick::bench

@@ -48,6 +48,15 @@ void BM_ComposeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeFrame);
 
+// The same frame as the widget now redraws it, averaged over whole seconds.
+void BM_SteadyRedraw(benchmark::State& state) {
+  BuildBlurKernel(BlurKernel, 1.0, 255.0, 1.0);
+  FrameAssets assets;
+  SteadyRedraws redraws(assets);
+  for (auto _ : state) benchmark::DoNotOptimize(redraws.Next());
+}
+BENCHMARK(BM_SteadyRedraw);
+
 }  // namespace
 }  // namespace pinewick::bench
 
