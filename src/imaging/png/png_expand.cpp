@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace pinewick::png_internal {
 namespace {
@@ -161,9 +161,9 @@ void ExpandPixels(const std::uint8_t* unfiltered, const ImageLayout& layout, con
   }
   // Interlaced: each pass row goes through a scratch row, then out to every
   // dx-th pixel of its picture row.
-  std::vector<Byte> scratch(width * 5);
-  Byte* rowRgba = scratch.data();
-  Byte* rowAlpha = scratch.data() + width * 4;
+  const auto scratch = std::make_unique_for_overwrite<Byte[]>(width * 5);
+  Byte* rowRgba = scratch.get();
+  Byte* rowAlpha = scratch.get() + width * 4;
   for (int p = 0; p < layout.passCount; ++p) {
     const PassLayout& pass = layout.passes[static_cast<std::size_t>(p)];
     if (pass.width == 0 || pass.height == 0) continue;
