@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "imaging/png/png_adler32.h"
 
 namespace pinewick::png_internal {
 namespace {
@@ -22,6 +23,16 @@ constexpr std::uint64_t kMaxDeflateRatio = 1032;
   std::string reason = stream.msg != nullptr ? stream.msg : "zlib error " + std::to_string(status);
   if (status == Z_NEED_DICT) reason = "preset dictionary";
   throw Error("corrupt image data (" + reason + ")");
+}
+
+// zlib is told not to check the stream's checksum (its own is byte by byte,
+// a tenth of the decoding); this does, from the four bytes that end the
+// stream, just before where zlib stopped reading.
+void CheckChecksum(const z_stream& z, const std::uint8_t* out, std::size_t produced) {
+  const std::uint8_t* t = z.next_in - 4;
+  const std::uint32_t expected = (std::uint32_t{t[0]} << 24) | (std::uint32_t{t[1]} << 16) |
+                                 (std::uint32_t{t[2]} << 8) | std::uint32_t{t[3]};
+  if (Adler32(1, out, produced) != expected) throw Error("corrupt image data (incorrect data check)");
 }
 
 }  // namespace
@@ -49,6 +60,7 @@ std::uint8_t* ImageDataInflater::Inflate(const std::vector<std::span<const std::
   if (status == Z_MEM_ERROR) throw std::bad_alloc();
   if (status != Z_OK) throw Error("cannot start inflating the image data (zlib error " + std::to_string(status) + ")");
   stream_->started = true;
+  inflateValidate(&z, 0);
 
   // The whole stream in one call with Z_FINISH: zlib then reads its matches
   // back from `out` itself and never copies the output into a window of its
@@ -68,6 +80,7 @@ std::uint8_t* ImageDataInflater::Inflate(const std::vector<std::span<const std::
   z.avail_out = static_cast<uInt>(size);
   int result = inflate(&z, Z_FINISH);
   if (result == Z_STREAM_END) {
+    CheckChecksum(z, out, size - z.avail_out);
     // Trailing bytes after the stream's end are ignored.
     if (z.avail_out > 0) {
       throw Error("not enough image data (" + std::to_string(size - z.avail_out) + " of " + std::to_string(size) +
@@ -91,7 +104,10 @@ std::uint8_t* ImageDataInflater::Inflate(const std::vector<std::span<const std::
   if (z.avail_out != sizeof spare) {
     throw Error("too much image data (more than the " + std::to_string(size) + " bytes the header implies)");
   }
-  if (result == Z_STREAM_END) return out;
+  if (result == Z_STREAM_END) {
+    CheckChecksum(z, out, size);
+    return out;
+  }
   if (result != Z_BUF_ERROR && result != Z_OK) FailCorrupt(z, result);
   throw Error("truncated image data (the compressed stream has no end)");
 }
