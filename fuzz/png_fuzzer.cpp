@@ -9,6 +9,7 @@
 //   unfiltering, expansion and drawing with arbitrary pixel data.
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,14 +35,39 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
+// Loads into an image that keeps its buffers from input to input; it must
+// show exactly what the fresh one does.
+void CheckReused(std::span<const std::uint8_t> file, const pinewick::PngImage& fresh, bool loaded) {
+  static pinewick::PngImage reused;
+  try {
+    reused.LoadFromMemory(file);
+    Check(loaded);
+  } catch (const pinewick::Error&) {
+    Check(!loaded);
+  }
+  Check(reused.Width() == fresh.Width() && reused.Height() == fresh.Height());
+  Check(reused.ColorType() == fresh.ColorType() && reused.BitDepth() == fresh.BitDepth());
+  const auto ours = reused.Rgba();
+  const auto theirs = fresh.Rgba();
+  Check(ours.size() == theirs.size() && std::equal(ours.begin(), ours.end(), theirs.begin()));
+  for (int y = -1; y <= fresh.Height(); ++y) {
+    const std::uint8_t* a = reused.AlphaScanline(y);
+    const std::uint8_t* b = fresh.AlphaScanline(y);
+    Check((a == nullptr) == (b == nullptr));
+    Check(a == nullptr || std::equal(a, a + fresh.Width(), b));
+  }
+}
+
 void Decode(std::span<const std::uint8_t> file) {
   pinewick::PngImage image;
   try {
     image.LoadFromMemory(file);
   } catch (const pinewick::Error&) {
     Check(image.Width() == 0 && image.Height() == 0 && image.Rgba().empty());
+    CheckReused(file, image, false);
     return;
   }
+  CheckReused(file, image, true);
   const pinewick::PngHeader header = pinewick::ReadPngHeader(file);
   Check(header.width == image.Width() && header.height == image.Height());
   const auto width = static_cast<std::size_t>(image.Width());

@@ -4,6 +4,14 @@
 // runs, the ratio ours / libpng of each pair is printed (below 1: ours is
 // faster), in real and in CPU time, from medians when repetitions are asked
 // for. On a busy machine the CPU-time ratio is the steadier one.
+//
+// Both sides decode one picture after another as a program showing skins
+// would, each keeping what it can between pictures. Ours keeps one PngImage:
+// its RGBA and alpha buffers, its inflate buffer, the buffer that joins split
+// image data and its zlib state. libpng keeps its RGBA buffer and row
+// pointers; it cannot keep its read struct, so that struct, its row buffers
+// and its zlib state are made afresh for every picture. Neither side clears
+// its RGBA buffer.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -13,6 +21,7 @@
 #include <cstdio>
 #include <csetjmp>
 #include <map>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -99,9 +108,9 @@ const std::vector<Bytes>& SuiteFiles() {
 
 void DecodeOurs(benchmark::State& state, const std::vector<const Bytes*>& files) {
   std::int64_t bytes = 0;
+  pinewick::PngImage image;
   for (auto _ : state) {
     for (const Bytes* file : files) {
-      pinewick::PngImage image;
       image.LoadFromMemory(*file);
       benchmark::DoNotOptimize(image.Rgba().data());
       bytes += static_cast<std::int64_t>(image.Rgba().size());
@@ -112,16 +121,17 @@ void DecodeOurs(benchmark::State& state, const std::vector<const Bytes*>& files)
 
 void DecodeLibpng(benchmark::State& state, const std::vector<const Bytes*>& files) {
   std::int64_t bytes = 0;
+  pinewick::png_test::LibpngBuffers buffers;
   for (auto _ : state) {
     for (const Bytes* file : files) {
       pinewick::png_test::LibpngImage image;
       std::string error;
-      if (!pinewick::png_test::DecodeWithLibpng(*file, image, error)) {
+      if (!pinewick::png_test::DecodeWithLibpngInto(*file, image, buffers, error)) {
         state.SkipWithError(error.c_str());
         return;
       }
-      benchmark::DoNotOptimize(image.rgba.data());
-      bytes += static_cast<std::int64_t>(image.rgba.size());
+      benchmark::DoNotOptimize(buffers.rgba.Data());
+      bytes += static_cast<std::int64_t>(image.width) * image.height * 4;
     }
   }
   state.SetBytesProcessed(bytes);
@@ -197,15 +207,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-// Timing a reader that gives wrong pixels would mean nothing.
+// Timing a reader that gives wrong pixels would mean nothing. Each side
+// reuses its buffers here as in the timed loops, over every set in turn.
 bool SamePixelsAsLibpng(const std::vector<DecodeSet>& sets) {
+  pinewick::PngImage ours;
+  pinewick::png_test::LibpngBuffers buffers;
   for (const DecodeSet& set : sets) {
     for (const Bytes* file : set.files) {
-      pinewick::PngImage ours;
       ours.LoadFromMemory(*file);
       pinewick::png_test::LibpngImage theirs;
       std::string error;
-      if (!pinewick::png_test::DecodeWithLibpng(*file, theirs, error) || ours.Rgba() != theirs.rgba) return false;
+      if (!pinewick::png_test::DecodeWithLibpngInto(*file, theirs, buffers, error)) return false;
+      const std::span<const std::uint8_t> rgba = ours.Rgba();
+      const auto size = static_cast<std::size_t>(theirs.width) * static_cast<std::size_t>(theirs.height) * 4;
+      if (rgba.size() != size || !std::equal(rgba.begin(), rgba.end(), buffers.rgba.Data())) return false;
     }
   }
   return true;

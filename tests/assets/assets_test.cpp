@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,7 @@ TEST(Star, IsASmallSoftSparkleSmallerThanEverySkin) {
   EXPECT_EQ(c.borderMax, 0) << "the glow should fade out before the edge";
   EXPECT_GT(c.partial, c.opaque) << "no soft glow";
   // Pale: the brightest pixel is near white.
-  const std::vector<std::uint8_t>& rgba = star.Rgba();
+  const std::span<const std::uint8_t> rgba = star.Rgba();
   const std::size_t centre = (static_cast<std::size_t>(mid) * star.Width() + mid) * 4;
   EXPECT_GE(std::min({rgba[centre], rgba[centre + 1], rgba[centre + 2]}), 230);
 

@@ -30,9 +30,22 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// Where the pixels go: `bytes` of memory the caller owns.
+using PixelTarget = std::uint8_t* (*)(void* context, std::size_t bytes);
+
+std::uint8_t* IntoVector(void* image, std::size_t bytes) {
+  auto& rgba = static_cast<LibpngImage*>(image)->rgba;
+  rgba.resize(bytes);
+  return rgba.data();
+}
+
+std::uint8_t* IntoBuffer(void* buffers, std::size_t bytes) {
+  return static_cast<LibpngBuffers*>(buffers)->rgba.Reserve(bytes);
+}
+
 // No C++ object may live between setjmp and a longjmp back to it, so the
 // buffers are the caller's and this function holds only plain data.
-bool Decode(Reader& reader, LibpngImage& image, std::vector<png_bytep>& rows) {
+bool Decode(Reader& reader, LibpngImage& image, std::vector<png_bytep>& rows, PixelTarget target, void* context) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, OnError, OnWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -55,9 +68,9 @@ bool Decode(Reader& reader, LibpngImage& image, std::vector<png_bytep>& rows) {
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
-  image.rgba.resize(stride * static_cast<std::size_t>(image.height));
+  std::uint8_t* pixels = target(context, stride * static_cast<std::size_t>(image.height));
   rows.resize(static_cast<std::size_t>(image.height));
-  for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = image.rgba.data() + y * stride;
+  for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = pixels + y * stride;
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
@@ -70,7 +83,16 @@ bool DecodeWithLibpng(std::span<const std::uint8_t> file, LibpngImage& image, st
   Reader reader{file.data(), file.size(), 0, {}};
   std::vector<png_bytep> rows;
   image = LibpngImage{};
-  if (Decode(reader, image, rows)) return true;
+  if (Decode(reader, image, rows, IntoVector, &image)) return true;
+  error = reader.message;
+  return false;
+}
+
+bool DecodeWithLibpngInto(std::span<const std::uint8_t> file, LibpngImage& image, LibpngBuffers& buffers,
+                          std::string& error) {
+  Reader reader{file.data(), file.size(), 0, {}};
+  image = LibpngImage{};
+  if (Decode(reader, image, buffers.rows, IntoBuffer, &buffers)) return true;
   error = reader.message;
   return false;
 }

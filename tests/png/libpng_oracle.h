@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "imaging/png/png_buffer.h"
+
 // libpng decoding the way our reader promises to match: expand, strip_16,
 // gray_to_rgb, tRNS_to_alpha and an opaque filler, so 8-bit RGBA.
 namespace pinewick::png_test {
@@ -20,5 +22,17 @@ struct LibpngImage {
 
 // False, with libpng's message in `error`, when libpng rejects the data.
 bool DecodeWithLibpng(std::span<const std::uint8_t> file, LibpngImage& image, std::string& error);
+
+// What a caller keeps from one picture to the next so that libpng decodes
+// into memory it already has, as our reader does.
+struct LibpngBuffers {
+  png_internal::GrowOnlyBuffer rgba;  // grown when too small, never cleared
+  std::vector<std::uint8_t*> rows;
+};
+
+// The same decoding into `buffers`: on success the pixels are the first
+// width * height * 4 bytes of buffers.rgba and image.rgba stays empty.
+bool DecodeWithLibpngInto(std::span<const std::uint8_t> file, LibpngImage& image, LibpngBuffers& buffers,
+                          std::string& error);
 
 }  // namespace pinewick::png_test

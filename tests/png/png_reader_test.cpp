@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "imaging/png/png_image.h"
+#include "png/png_test_data.h"
 #include "support/png_writer.h"
 
 #if PINEWICK_HAVE_LIBPNG_ORACLE
@@ -24,6 +25,7 @@ using png_test::IdatChunk;
 using png_test::IendChunk;
 using png_test::IhdrChunk;
 using png_test::PngFile;
+using png_test::RgbaOf;
 using png_test::SimplePng;
 
 // A 2 x 2 8-bit grey picture, both rows unfiltered.
@@ -54,7 +56,7 @@ void ExpectSameAsLibpng([[maybe_unused]] const Bytes& file, [[maybe_unused]] con
   png_test::LibpngImage reference;
   std::string error;
   ASSERT_TRUE(png_test::DecodeWithLibpng(file, reference, error)) << error;
-  EXPECT_EQ(image.Rgba(), reference.rgba);
+  EXPECT_EQ(RgbaOf(image), reference.rgba);
 #endif
 }
 
@@ -219,7 +221,7 @@ TEST_P(PngVariantTest, DecodesLikeThePlainFile) {
   PngImage image;
   image.LoadFromMemory(GetParam().file);
   const std::vector<std::uint8_t> expected = {10, 10, 10, 255, 20, 20, 20, 255, 30, 30, 30, 255, 40, 40, 40, 255};
-  EXPECT_EQ(image.Rgba(), expected);
+  EXPECT_EQ(RgbaOf(image), expected);
   ExpectSameAsLibpng(GetParam().file, image);
 }
 
@@ -281,7 +283,7 @@ class PngConversionTest : public ::testing::TestWithParam<ConversionCase> {};
 TEST_P(PngConversionTest, GivesTheExpectedRgba) {
   PngImage image;
   image.LoadFromMemory(GetParam().file);
-  EXPECT_EQ(image.Rgba(), GetParam().rgba);
+  EXPECT_EQ(RgbaOf(image), GetParam().rgba);
   ExpectSameAsLibpng(GetParam().file, image);
 }
 
@@ -349,7 +351,7 @@ TEST_P(PngFilterTest, RowsComeBackUnchanged) {
       }
     }
   }
-  EXPECT_EQ(image.Rgba(), expected);
+  EXPECT_EQ(RgbaOf(image), expected);
 }
 
 std::vector<FilterCase> FilterCases() {

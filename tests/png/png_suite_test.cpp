@@ -63,7 +63,7 @@ TEST_P(PngSuiteValidTest, Decodes) {
   EXPECT_EQ(image.BitDepth(), reference.bitDepth);
   EXPECT_EQ(static_cast<int>(image.ColorType()), reference.colorType);
   EXPECT_EQ(image.Interlaced(), reference.interlaced);
-  EXPECT_TRUE(image.Rgba() == reference.rgba) << "RGBA differs from libpng's";
+  EXPECT_TRUE(png_test::RgbaOf(image) == reference.rgba) << "RGBA differs from libpng's";
 #endif
 }
 
@@ -96,7 +96,7 @@ TEST(PngSuiteTest, InterlacedFilesMatchTheirPlainTwins) {
     plain.LoadFromFile(png_test::PngSuiteDir() + "/basn" + name.substr(4));
     EXPECT_TRUE(interlaced.Interlaced());
     EXPECT_FALSE(plain.Interlaced());
-    EXPECT_TRUE(interlaced.Rgba() == plain.Rgba());
+    EXPECT_TRUE(png_test::RgbaOf(interlaced) == png_test::RgbaOf(plain));
     ++pairs;
   }
   EXPECT_EQ(pairs, 15);
@@ -124,7 +124,7 @@ TEST_P(PngCrasherTest, EndsInAnErrorOrAnImage) {
     png_test::LibpngImage reference;
     std::string error;
     if (png_test::DecodeWithLibpng(file, reference, error)) {
-      EXPECT_TRUE(image.Rgba() == reference.rgba);
+      EXPECT_TRUE(png_test::RgbaOf(image) == reference.rgba);
     }
 #endif
   }

@@ -29,4 +29,9 @@ std::string TestNameOf(const std::string& path) {
   return name;
 }
 
+std::vector<std::uint8_t> RgbaOf(const PngImage& image) {
+  const std::span<const std::uint8_t> rgba = image.Rgba();
+  return {rgba.begin(), rgba.end()};
+}
+
 }  // namespace pinewick::png_test

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/png/png_image.h"
 #include "support/read_file.h"
 
 namespace pinewick::png_test {
@@ -19,5 +20,8 @@ using pinewick::testing::ReadFileBytes;
 // A test-name-safe form of a file's name ("small-palette-1.png" ->
 // "small_palette_1").
 std::string TestNameOf(const std::string& path);
+
+// A copy of the picture's RGBA, so that a mismatch prints its bytes.
+std::vector<std::uint8_t> RgbaOf(const PngImage& image);
 
 }  // namespace pinewick::png_test

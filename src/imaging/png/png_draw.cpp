@@ -9,7 +9,7 @@ void PngImage::Draw(Surface& target) const {
   const int width = std::min(width_, target.Width());
   const int height = std::min(height_, target.Height());
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* src = rgba_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * 4;
+    const std::uint8_t* src = rgba_.Data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * 4;
     std::uint8_t* dst = target.ScanLine(y);
     for (int x = 0; x < width; ++x, src += 4, dst += kBytesPerPixel) {
       const unsigned a = src[3];

@@ -3,7 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <vector>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pinewick::png_internal {
 namespace {
@@ -11,6 +15,24 @@ namespace {
 using Byte = std::uint8_t;
 
 std::uint16_t Read16(const Byte* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+
+// The fourth byte of each of n RGBA pixels.
+void CopyAlpha(const Byte* rgba, std::size_t n, Byte* alpha) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    __m128i quarters[4];
+    for (std::size_t k = 0; k < 4; ++k) {
+      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + (i + k * 4) * 4));
+      quarters[k] = _mm_srli_epi32(pixels, 24);
+    }
+    const __m128i words = _mm_packus_epi16(_mm_packs_epi32(quarters[0], quarters[1]),
+                                           _mm_packs_epi32(quarters[2], quarters[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(alpha + i), words);
+  }
+#endif
+  for (; i < n; ++i) alpha[i] = rgba[i * 4 + 3];
+}
 
 // Converts one row of one colour type and depth. Samples of 16 bits keep
 // their high byte; the transparent colour is compared before that.
@@ -129,9 +151,7 @@ class RowExpander {
         rgba[i * 4 + 3] = src[i * 8 + 6];
       }
     }
-    if (alpha != nullptr) {
-      for (std::size_t i = 0; i < n; ++i) alpha[i] = rgba[i * 4 + 3];
-    }
+    if (alpha != nullptr) CopyAlpha(rgba, n, alpha);
   }
 
   PngColorType type_;
@@ -161,9 +181,9 @@ void ExpandPixels(const std::uint8_t* unfiltered, const ImageLayout& layout, con
   }
   // Interlaced: each pass row goes through a scratch row, then out to every
   // dx-th pixel of its picture row.
-  std::vector<Byte> scratch(width * 5);
-  Byte* rowRgba = scratch.data();
-  Byte* rowAlpha = scratch.data() + width * 4;
+  const auto scratch = std::make_unique_for_overwrite<Byte[]>(width * 5);
+  Byte* rowRgba = scratch.get();
+  Byte* rowAlpha = scratch.get() + width * 4;
   for (int p = 0; p < layout.passCount; ++p) {
     const PassLayout& pass = layout.passes[static_cast<std::size_t>(p)];
     if (pass.width == 0 || pass.height == 0) continue;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <new>
 #include <system_error>
+#include <vector>
 
 #include "base/error.h"
 #include "imaging/png/png_chunks.h"
@@ -49,10 +50,31 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
 
 }  // namespace
 
-void PngImage::Clear() { *this = PngImage(); }
+namespace png_internal {
+struct DecodeScratch {
+  ImageDataInflater inflater;
+  GrowOnlyBuffer inflated;
+};
+}  // namespace png_internal
+
+PngImage::PngImage() = default;
+PngImage::~PngImage() = default;
+PngImage::PngImage(PngImage&&) noexcept = default;
+PngImage& PngImage::operator=(PngImage&&) noexcept = default;
+
+// The buffers stay; without the sizes nothing in them can be reached.
+void PngImage::Forget() {
+  width_ = 0;
+  height_ = 0;
+  colorType_ = PngColorType::kGrey;
+  bitDepth_ = 0;
+  interlaced_ = false;
+  hasAlpha_ = false;
+  rgbaBytes_ = 0;
+}
 
 void PngImage::LoadFromFile(const std::string& path) {
-  Clear();
+  Forget();
   std::vector<std::uint8_t> bytes;
   try {
     bytes = ReadWholeFile(path);
@@ -71,33 +93,37 @@ void PngImage::LoadFromFile(const std::string& path) {
 
 void PngImage::LoadFromMemory(std::span<const std::uint8_t> data) {
   using namespace png_internal;
-  Clear();
+  Forget();
   try {
     const PngContents contents = ReadChunks(data);
     const PngHeader& header = contents.header;
     const ImageLayout layout = ComputeLayout(header);
-    const auto unfiltered =
-        InflateImageData(contents.imageData, contents.imageDataBytes, static_cast<std::size_t>(layout.inflatedBytes));
-    Unfilter(unfiltered.get(), layout);
+    if (!scratch_) scratch_ = std::make_unique<DecodeScratch>();
+    std::uint8_t* unfiltered = scratch_->inflater.Inflate(contents.imageData, contents.imageDataBytes,
+                                                          scratch_->inflated,
+                                                          static_cast<std::size_t>(layout.inflatedBytes));
+    Unfilter(unfiltered, layout);
     const bool hasAlpha = header.colorType == PngColorType::kGreyAlpha || header.colorType == PngColorType::kRgbAlpha;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(layout.rgbaBytes));
-    std::vector<std::uint8_t> alpha(hasAlpha ? rgba.size() / 4 : 0);
-    ExpandPixels(unfiltered.get(), layout, contents, rgba.data(), hasAlpha ? alpha.data() : nullptr);
+    const auto rgbaBytes = static_cast<std::size_t>(layout.rgbaBytes);
+    std::uint8_t* rgba = rgba_.Reserve(rgbaBytes);
+    std::uint8_t* alpha = hasAlpha ? alpha_.Reserve(rgbaBytes / 4) : nullptr;
+    ExpandPixels(unfiltered, layout, contents, rgba, alpha);
+    // Only a picture decoded to its last pixel becomes visible.
     width_ = header.width;
     height_ = header.height;
     colorType_ = header.colorType;
     bitDepth_ = header.bitDepth;
     interlaced_ = header.interlaced;
-    rgba_ = std::move(rgba);
-    alpha_ = std::move(alpha);
+    hasAlpha_ = hasAlpha;
+    rgbaBytes_ = rgbaBytes;
   } catch (const std::bad_alloc&) {
     throw Error("not enough memory to decode the picture");
   }
 }
 
 const std::uint8_t* PngImage::AlphaScanline(int y) const {
-  if (alpha_.empty() || y < 0 || y >= height_) return nullptr;
-  return alpha_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+  if (!hasAlpha_ || y < 0 || y >= height_) return nullptr;
+  return alpha_.Data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
 }
 
 }  // namespace pinewick

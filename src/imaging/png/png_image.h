@@ -1,13 +1,19 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
+#include "imaging/png/png_buffer.h"
 #include "imaging/surface.h"
 
 namespace pinewick {
+
+namespace png_internal {
+struct DecodeScratch;
+}
 
 // The scoped kGrey cannot clash with the colour kGrey, but gcc's -Wshadow
 // still reports it.
@@ -42,12 +48,22 @@ enum class PngColorType : std::uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGre
 // than 16384 pixels or needing more than 256 MiB decoded (checked before
 // anything is allocated for them). Bytes after IEND, or after the end of the
 // compressed stream, are ignored.
+//
+// Loading again into the same image reuses its buffers (the pixels and the
+// decoder's own), which grow only when a larger picture comes and are given
+// back only when the image is destroyed.
 class PngImage {
  public:
-  PngImage() = default;
+  PngImage();
+  ~PngImage();
+  PngImage(PngImage&&) noexcept;
+  PngImage& operator=(PngImage&&) noexcept;
 
-  // Both throw pinewick::Error naming the fault (and, for files, the path)
-  // and leave the image empty on failure.
+  // Both throw pinewick::Error naming the fault (and, for files, the path).
+  // A failed load leaves the image empty, as if just made: 0 x 0, colour type
+  // grey, bit depth 0, no pixels (Rgba() empty, AlphaScanline() nullptr).
+  // Nothing of the picture held before, nor of the one that failed, can be
+  // reached.
   void LoadFromFile(const std::string& path);
   void LoadFromMemory(std::span<const std::uint8_t> data);
 
@@ -61,8 +77,9 @@ class PngImage {
   // image): one 8-bit alpha byte per pixel of row y.
   const std::uint8_t* AlphaScanline(int y) const;
 
-  // Straight (not premultiplied) 8-bit RGBA, rows from the top.
-  const std::vector<std::uint8_t>& Rgba() const { return rgba_; }
+  // Straight (not premultiplied) 8-bit RGBA, rows from the top. Valid until
+  // the next load.
+  std::span<const std::uint8_t> Rgba() const { return {rgba_.Data(), rgbaBytes_}; }
 
   // Composites the picture over what the caller just filled `target` with,
   // top-left aligned; parts beyond the target are clipped. Per colour channel,
@@ -73,15 +90,18 @@ class PngImage {
   void Draw(Surface& target) const;
 
  private:
-  void Clear();
+  void Forget();
 
   int width_ = 0;
   int height_ = 0;
   PngColorType colorType_ = PngColorType::kGrey;
   int bitDepth_ = 0;
   bool interlaced_ = false;
-  std::vector<std::uint8_t> rgba_;
-  std::vector<std::uint8_t> alpha_;  // colour types 4 and 6 only
+  bool hasAlpha_ = false;      // colour types 4 and 6
+  std::size_t rgbaBytes_ = 0;  // of rgba_ that belong to the picture
+  png_internal::GrowOnlyBuffer rgba_;
+  png_internal::GrowOnlyBuffer alpha_;
+  std::unique_ptr<png_internal::DecodeScratch> scratch_;  // made by the first load
 };
 
 }  // namespace pinewick

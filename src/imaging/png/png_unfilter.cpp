@@ -18,6 +18,24 @@ using Byte = std::uint8_t;
 // Rows hold whole pixels, so n is a multiple of Stride.
 template <std::size_t Stride>
 void UnfilterSub(Byte* row, std::size_t n) {
+#if PINEWICK_PNG_SIMD_PAETH
+  // Four RGBA pixels a step: a running sum within the register in two
+  // shifted adds, then the last pixel of the step before added to all four.
+  if constexpr (Stride == 4) {
+    std::size_t i = 0;
+    __m128i last = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+      x = _mm_add_epi8(x, _mm_slli_si128(x, 4));
+      x = _mm_add_epi8(x, _mm_slli_si128(x, 8));
+      x = _mm_add_epi8(x, last);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), x);
+      last = _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 3, 3, 3));
+    }
+    for (i = i < Stride ? Stride : i; i < n; ++i) row[i] = static_cast<Byte>(row[i] + row[i - Stride]);
+    return;
+  }
+#endif
   std::array<Byte, Stride> left{};
   for (std::size_t i = 0; i + Stride <= n; i += Stride) {
 #pragma GCC unroll 8
@@ -29,7 +47,16 @@ void UnfilterSub(Byte* row, std::size_t n) {
 }
 
 void UnfilterUp(Byte* row, const Byte* prior, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<Byte>(row[i] + prior[i]);
+  std::size_t i = 0;
+#if PINEWICK_PNG_SIMD_PAETH
+  // gcc at -O2 leaves this loop scalar: row and prior might overlap.
+  for (; i + 16 <= n; i += 16) {
+    const __m128i sum = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(prior + i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), sum);
+  }
+#endif
+  for (; i < n; ++i) row[i] = static_cast<Byte>(row[i] + prior[i]);
 }
 
 template <std::size_t Stride>
