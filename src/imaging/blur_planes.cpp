@@ -25,18 +25,22 @@ constexpr int kMaxSize = 3;  // taps each side
 // Every weight is a float, so each product w * x and each partial sum of the
 // reference order is a multiple of the finest weight's last place; while the
 // sums stay below 2^53 of those units, the double sum is the exact sum f and
-// the byte is f rounded half to even. The vector code gets a lower bound L of
-// 256 f, 256 f in [L, L + slack), from 16-bit fixed point: wherever no
-// rounding boundary lies in that range the byte follows from L, and the few
-// values that come near one are summed again exactly.
+// the byte is f rounded half to even. The vector code gets L, close to 256 f,
+// from 16-bit fixed point with 256 f in [L - up, L + groups + down): wherever
+// no rounding boundary lies in that range the byte follows from L, and the
+// few values that come near one are summed again exactly.
 struct FixedKernel {
   int size = 0;
   double w[2 * kMaxSize + 1] = {};  // tap n at w[n + size]
-  // Centre: floor(w * 2^16), multiplying x * 2^8. Each pair of equal taps:
-  // floor(w * 2^17), multiplying (x + x') * 2^7. Either product, divided by
-  // 2^16, is 256 w x less at most 2 (1 for the weight, 1 for the floor).
+  // Centre: w * 2^16, multiplying x * 2^8. Each pair of equal taps: w * 2^17,
+  // multiplying (x + x') * 2^7. Either, rounded to an integer, makes a
+  // product that divided by 2^16 is 256 w x plus at most `up` or less at
+  // most `down`, then floored.
   std::uint16_t scale[kMaxSize + 1] = {};
-  int slack = 0;
+  // L + 128 = u gives the byte u >> 8 for sure when its low byte lies in
+  // [first, last]: 256 f + 128 is then strictly inside (256 (u >> 8), 256 (u >> 8) + 256).
+  int first = 0;
+  int last = 0;
 };
 
 std::optional<FixedKernel> Fit(const TBlurKernel& kernel) {
@@ -57,15 +61,21 @@ std::optional<FixedKernel> Fit(const TBlurKernel& kernel) {
   }
   // 256 rather than 255 leaves room for the rounding of `sum` itself.
   if (!(sum > 0.0) || !(256.0 * sum < std::ldexp(1.0, 53 + finest))) return std::nullopt;
-  // 256 f + 1/2 must stay inside 16 bits, which also keeps every byte below
-  // 255.5 and so clear of saturation.
-  if (!(65280.0 * sum + 128.0 < 65536.0)) return std::nullopt;
+  double up = 0.0, down = 0.0;
   for (int g = 0; g <= size; ++g) {
-    const double scaled = std::floor(std::ldexp(fixed.w[size + g], g == 0 ? 16 : 17));
-    if (scaled > 65535.0) return std::nullopt;
-    fixed.scale[g] = static_cast<std::uint16_t>(scaled);
+    const double exact = std::ldexp(fixed.w[size + g], g == 0 ? 16 : 17);
+    const double scale = std::nearbyint(exact) <= 65535.0 ? std::nearbyint(exact) : std::floor(exact);
+    if (scale > 65535.0) return std::nullopt;
+    fixed.scale[g] = static_cast<std::uint16_t>(scale);
+    // Inputs times 2^8 or 2^7 reach 65280 at most.
+    (scale > exact ? up : down) += std::abs(scale - exact) * (65280.0 / 65536.0);
   }
-  fixed.slack = 2 * (size + 1);
+  // The far end of the range plus 1/2 must stay inside 16 bits, which also
+  // keeps every byte below 255.5 and so clear of saturation.
+  if (!(65280.0 * sum + up + 128.0 < 65536.0)) return std::nullopt;
+  // A hair of margin for the rounding of up and down themselves.
+  fixed.first = static_cast<int>(std::floor(up + 1e-6)) + 1;
+  fixed.last = static_cast<int>(std::floor(256.0 - (size + 1) - down - 1e-6));
   return fixed;
 }
 
@@ -80,7 +90,8 @@ class PlaneBlur {
  public:
   explicit PlaneBlur(const FixedKernel& fixed) : fixed_(fixed) {
     for (int g = 0; g <= kSize; ++g) scale_[g] = _mm_set1_epi16(static_cast<short>(fixed.scale[g]));
-    margin_ = _mm_set1_epi16(static_cast<short>(255 - fixed.slack));
+    first_ = _mm_set1_epi16(static_cast<short>(fixed.first));
+    span_ = _mm_set1_epi16(static_cast<short>(fixed.last - fixed.first));
   }
 
   // Outputs at..at + 7 in 16-bit lanes; tap t reads src[t] + at.
@@ -90,12 +101,10 @@ class PlaneBlur {
       const __m128i pair = _mm_add_epi16(Load(src[kSize - g] + at), Load(src[kSize + g] + at));
       sum = _mm_add_epi16(sum, _mm_mulhi_epu16(_mm_slli_epi16(pair, 7), scale_[g]));
     }
-    // With u = L + 128 and m its low byte, the byte is u >> 8 for sure when
-    // 1 <= m <= 256 - slack: 256 f + 128 then lies strictly inside
-    // (256 (u >> 8), 256 (u >> 8) + 256).
     const __m128i u = _mm_add_epi16(sum, _mm_set1_epi16(128));
     const __m128i low = _mm_and_si128(u, _mm_set1_epi16(0xFF));
-    const __m128i doubt = _mm_subs_epu16(_mm_sub_epi16(low, _mm_set1_epi16(1)), margin_);
+    // 0 where first <= low <= last; below first wraps round to a large value.
+    const __m128i doubt = _mm_subs_epu16(_mm_sub_epi16(low, first_), span_);
     const __m128i bytes = _mm_srli_epi16(u, 8);
     const int sure = _mm_movemask_epi8(_mm_cmpeq_epi16(doubt, _mm_setzero_si128()));
     if (sure == 0xFFFF) [[likely]] return bytes;
@@ -128,15 +137,18 @@ class PlaneBlur {
   [[gnu::noinline]] __m128i Settle(const std::uint16_t* const* src, std::ptrdiff_t at, __m128i bytes, int sure) const {
     alignas(16) std::uint16_t values[kLanes];
     _mm_store_si128(reinterpret_cast<__m128i*>(values), bytes);
-    for (int i = 0; i < kLanes; ++i) {
-      if (((sure >> (2 * i)) & 1) == 0) values[i] = One(src, at + i);
+    // One bit per lane: the low bit of each lane's pair in the mask.
+    for (unsigned doubt = ~static_cast<unsigned>(sure) & 0x5555u; doubt != 0; doubt &= doubt - 1) {
+      const int lane = std::countr_zero(doubt) / 2;
+      values[lane] = One(src, at + lane);
     }
     return _mm_load_si128(reinterpret_cast<const __m128i*>(values));
   }
 
   const FixedKernel& fixed_;
   __m128i scale_[kSize + 1];
-  __m128i margin_;
+  __m128i first_;
+  __m128i span_;
 };
 
 // The OR of all pixels: which channels are not 0 everywhere.
@@ -160,24 +172,29 @@ std::uint32_t UsedBits(const std::uint8_t* bytes, std::size_t count) {
 
 // One channel of a row into 16-bit values; returns whether any is not 0.
 bool Extract(const std::uint8_t* row, int width, int channel, std::uint16_t* out) {
+  if (width < kLanes) {
+    bool nonZero = false;
+    for (int x = 0; x < width; ++x) {
+      out[x] = row[static_cast<std::ptrdiff_t>(x) * kBytesPerPixel + channel];
+      nonZero = nonZero || out[x] != 0;
+    }
+    return nonZero;
+  }
   const __m128i shift = _mm_cvtsi32_si128(8 * channel);
   const __m128i low8 = _mm_set1_epi32(0xFF);
   __m128i any = _mm_setzero_si128();
-  int x = 0;
-  for (; x + kLanes <= width; x += kLanes) {
+  const auto eight = [&](int x) {
     const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * kBytesPerPixel;
     const __m128i first = _mm_and_si128(_mm_srl_epi32(Load(p), shift), low8);
     const __m128i second = _mm_and_si128(_mm_srl_epi32(Load(p + 16), shift), low8);
     const __m128i values = _mm_packs_epi32(first, second);
     Store(out + x, values);
     any = _mm_or_si128(any, values);
-  }
-  bool nonZero = _mm_movemask_epi8(_mm_cmpeq_epi16(any, _mm_setzero_si128())) != 0xFFFF;
-  for (; x < width; ++x) {
-    out[x] = row[static_cast<std::ptrdiff_t>(x) * kBytesPerPixel + channel];
-    nonZero = nonZero || out[x] != 0;
-  }
-  return nonZero;
+  };
+  int x = 0;
+  for (; x + kLanes <= width; x += kLanes) eight(x);
+  if (x < width) eight(width - kLanes);
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(any, _mm_setzero_si128())) != 0xFFFF;
 }
 
 template <int kSize>
