@@ -1,9 +1,7 @@
 #include "imaging/AlphaBitmap.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "base/error.h"
@@ -118,6 +116,7 @@ Surface RenderCaptionSprite(TextRasteriser& text, std::string_view caption, cons
   const int width = extent.width + 2;
   const int height = extent.height + 2;
   Surface colour(width, height);
+  // A new surface is all zero bytes, which is what a black fill leaves.
   Surface mask(width, height);
   Surface shadowLayer;
 
@@ -126,17 +125,16 @@ Surface RenderCaptionSprite(TextRasteriser& text, std::string_view caption, cons
     shadowLayer.Resize(width, height);
     shadowLayer.Fill(kWhite);
     text.PaintText(shadowLayer, font, kGrey, 2, 2, caption);
-    mask.Fill(kBlack);
     text.PaintText(mask, font, kGrey, 2, 2, caption);
     ColourByCoverage(shadowLayer, mask, shadowColor);
     GaussianBlur(shadowLayer);
+    mask.Fill(kBlack);
   }
 
   // Light colours are measured from black text, dark ones from white text.
   const Color drawing = ContrastColors(font.color);
   colour.Fill(kWhite);
   text.PaintText(colour, font, drawing, 0, 0, caption);
-  mask.Fill(kBlack);
   text.PaintText(mask, font, drawing, 0, 0, caption);
   ColourByCoverage(colour, mask, font.color);
 

@@ -31,7 +31,10 @@ constexpr int kMaxSize = 3;  // taps each side
 // few values that come near one are summed again exactly.
 struct FixedKernel {
   int size = 0;
-  double w[2 * kMaxSize + 1] = {};  // tap n at w[n + size]
+  // Tap n at [n + size] in units of 2^-shift, the finest weight's last
+  // place: integers, so sums in 64 bits are exact.
+  std::int64_t units[2 * kMaxSize + 1] = {};
+  int shift = 0;
   // Centre: w * 2^16, multiplying x * 2^8. Each pair of equal taps: w * 2^17,
   // multiplying (x + x') * 2^7. Either, rounded to an integer, makes a
   // product that divided by 2^16 is 256 w x plus at most `up` or less at
@@ -48,22 +51,26 @@ std::optional<FixedKernel> Fit(const TBlurKernel& kernel) {
   if (size < 1 || size > kMaxSize) return std::nullopt;
   FixedKernel fixed;
   fixed.size = size;
+  double w[2 * kMaxSize + 1];
   double sum = 0.0;
   int finest = 0;
   for (int n = -size; n <= size; ++n) {
-    const float w = kernel.Weights[static_cast<std::size_t>(n + kBlurKernelCentre)];
-    if (!(w >= 0.0f) || !std::isfinite(w)) return std::nullopt;
-    if (w != kernel.Weights[static_cast<std::size_t>(kBlurKernelCentre - n)]) return std::nullopt;
-    fixed.w[n + size] = w;
-    sum += w;
+    const float weight = kernel.Weights[static_cast<std::size_t>(n + kBlurKernelCentre)];
+    if (!(weight >= 0.0f) || !std::isfinite(weight)) return std::nullopt;
+    if (weight != kernel.Weights[static_cast<std::size_t>(kBlurKernelCentre - n)]) return std::nullopt;
+    w[n + size] = weight;
+    sum += weight;
     // A float's last place: 2^(exponent - 23), never below 2^-149.
-    if (w > 0.0f) finest = std::min(finest, std::max(std::ilogb(w) - 23, -149));
+    if (weight > 0.0f) finest = std::min(finest, std::max(std::ilogb(weight) - 23, -149));
   }
-  // 256 rather than 255 leaves room for the rounding of `sum` itself.
-  if (!(sum > 0.0) || !(256.0 * sum < std::ldexp(1.0, 53 + finest))) return std::nullopt;
+  // 256 rather than 255 leaves room for the rounding of `sum` itself; the
+  // units must also fit the 64-bit sums.
+  if (!(sum > 0.0) || !(256.0 * sum < std::ldexp(1.0, 53 + finest)) || finest < -62) return std::nullopt;
+  fixed.shift = -finest;
+  for (int t = 0; t <= 2 * size; ++t) fixed.units[t] = static_cast<std::int64_t>(std::ldexp(w[t], fixed.shift));
   double up = 0.0, down = 0.0;
   for (int g = 0; g <= size; ++g) {
-    const double exact = std::ldexp(fixed.w[size + g], g == 0 ? 16 : 17);
+    const double exact = std::ldexp(w[size + g], g == 0 ? 16 : 17);
     const double scale = std::nearbyint(exact) <= 65535.0 ? std::nearbyint(exact) : std::floor(exact);
     if (scale > 65535.0) return std::nullopt;
     fixed.scale[g] = static_cast<std::uint16_t>(scale);
@@ -81,9 +88,6 @@ std::optional<FixedKernel> Fit(const TBlurKernel& kernel) {
 
 inline __m128i Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 inline void Store(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
-
-// 1.5 * 2^52: adding it leaves the integer nearest to v, halves to even.
-constexpr double kRoundingBias = 0x1.8p52;
 
 template <int kSize>
 class PlaneBlur {
@@ -111,12 +115,15 @@ class PlaneBlur {
     return Settle(src, at, bytes, sure);
   }
 
-  // One output the reference way: the double sum, taps in ascending order.
+  // One output exactly: the sum in units, rounded half to even.
   std::uint16_t One(const std::uint16_t* const* src, std::ptrdiff_t at) const {
-    double sum = 0.0;
-    for (int t = 0; t <= 2 * kSize; ++t) sum += fixed_.w[t] * static_cast<double>(src[t][at]);
-    const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(sum + kRoundingBias)));
-    return static_cast<std::uint16_t>(std::clamp<std::int32_t>(low, 0, 255));
+    std::int64_t sum = 0;
+#pragma GCC unroll 8
+    for (int t = 0; t <= 2 * kSize; ++t) sum += fixed_.units[t] * src[t][at];
+    const std::int64_t whole = sum >> fixed_.shift;
+    const std::int64_t rest = sum - (whole << fixed_.shift);
+    const std::int64_t half = std::int64_t{1} << (fixed_.shift - 1);
+    return static_cast<std::uint16_t>(whole + (rest > half || (rest == half && (whole & 1) != 0)));
   }
 
   // A whole line of `width` outputs: put8(x, lanes) for x, x + 1, ..., x + 7,
