@@ -3,11 +3,13 @@
 // vector step or than the kernel, ragged ends, the caption's own sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "imaging/GBlur3.h"
@@ -45,13 +47,14 @@ std::string FirstDifference(const Surface& actual, const Surface& expected) {
   return "";
 }
 
-using Pixel = std::function<void(std::mt19937&, std::uint8_t*)>;
+// Sets the pixel at `index` (row-major) from the random numbers.
+using Pixel = std::function<void(std::mt19937&, std::size_t index, std::uint8_t*)>;
 
 // A surface of `size` with every pixel from `pixel`, drawn from a fixed seed.
 Surface Filled(Size size, const Pixel& pixel, unsigned seed) {
   std::mt19937 random(seed);
   Surface s(size.width, size.height);
-  for (std::size_t i = 0; i < s.ByteSize(); i += kBytesPerPixel) pixel(random, s.Bits() + i);
+  for (std::size_t i = 0; i < s.ByteSize(); i += kBytesPerPixel) pixel(random, i / kBytesPerPixel, s.Bits() + i);
   return s;
 }
 
@@ -63,33 +66,40 @@ struct Content {
 };
 
 // Premultiplied and not, all 0, all 255, opaque, alpha only (a black
-// shadow), and mostly empty with scattered pixels (a caption).
+// shadow), mostly empty with scattered pixels or with empty rows (a
+// caption), one channel at a time.
 const std::vector<Content> kContents = {
     {"premultiplied",
-     [](std::mt19937& r, std::uint8_t* p) {
+     [](std::mt19937& r, std::size_t, std::uint8_t* p) {
        p[kAlpha] = static_cast<std::uint8_t>(Below(r, 256));
        for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(Below(r, p[kAlpha] + 1));
      }},
-    {"any_bytes", [](std::mt19937& r, std::uint8_t* p) { for (int c = 0; c < 4; ++c) p[c] = static_cast<std::uint8_t>(Below(r, 256)); }},
-    {"transparent", [](std::mt19937&, std::uint8_t* p) { for (int c = 0; c < 4; ++c) p[c] = 0; }},
-    {"saturated", [](std::mt19937&, std::uint8_t* p) { for (int c = 0; c < 4; ++c) p[c] = 255; }},
+    {"any_bytes", [](std::mt19937& r, std::size_t, std::uint8_t* p) { for (int c = 0; c < 4; ++c) p[c] = static_cast<std::uint8_t>(Below(r, 256)); }},
+    {"transparent", [](std::mt19937&, std::size_t, std::uint8_t* p) { for (int c = 0; c < 4; ++c) p[c] = 0; }},
+    {"saturated", [](std::mt19937&, std::size_t, std::uint8_t* p) { for (int c = 0; c < 4; ++c) p[c] = 255; }},
     {"opaque",
-     [](std::mt19937& r, std::uint8_t* p) {
+     [](std::mt19937& r, std::size_t, std::uint8_t* p) {
        for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(Below(r, 256));
        p[kAlpha] = 255;
      }},
     {"alpha_only",
-     [](std::mt19937& r, std::uint8_t* p) {
+     [](std::mt19937& r, std::size_t, std::uint8_t* p) {
        for (int c = 0; c < 3; ++c) p[c] = 0;
        p[kAlpha] = static_cast<std::uint8_t>(Below(r, 256));
      }},
     {"sparse",
-     [](std::mt19937& r, std::uint8_t* p) {
+     [](std::mt19937& r, std::size_t, std::uint8_t* p) {
        const bool drawn = Below(r, 16) == 0;
        for (int c = 0; c < 4; ++c) p[c] = drawn ? static_cast<std::uint8_t>(Below(r, 256)) : 0;
      }},
+    // Runs of 400 pixels apart by 800: whole rows of nothing between rows
+    // with something, as above and below a caption.
+    {"bands",
+     [](std::mt19937& r, std::size_t index, std::uint8_t* p) {
+       for (int c = 0; c < 4; ++c) p[c] = index / 400 % 3 == 0 ? static_cast<std::uint8_t>(Below(r, 256)) : 0;
+     }},
     {"one_byte_each",
-     [](std::mt19937& r, std::uint8_t* p) {
+     [](std::mt19937& r, std::size_t, std::uint8_t* p) {
        for (int c = 0; c < 4; ++c) p[c] = 0;
        p[Below(r, 4)] = static_cast<std::uint8_t>(1 + Below(r, 255));
      }},
@@ -186,12 +196,17 @@ TEST(BlurMatchesReference, NearHalvesAcrossAndDown) {
   BlurKernel = TBlurKernel{};
 }
 
-// Renders of text on white and on black: equal bytes where nothing was drawn
-// on one of them, a coverage ramp at the edges.
+const Pixel& Named(std::string_view name) {
+  return std::find_if(kContents.begin(), kContents.end(), [&](const Content& c) { return c.name == name; })->pixel;
+}
+
+// What the render on black holds; the render on white is then white wherever
+// nothing was drawn on black.
 const std::vector<Content> kRenders = {
-    {"any_bytes", kContents[1].pixel},
-    {"nothing_drawn", [](std::mt19937&, std::uint8_t* p) { for (int c = 0; c < 4; ++c) p[c] = 0; }},
-    {"sparse", kContents[6].pixel},
+    {"any_bytes", Named("any_bytes")},
+    {"nothing_drawn", Named("transparent")},
+    {"sparse", Named("sparse")},
+    {"bands", Named("bands")},
 };
 
 TEST(ColourByCoverageMatchesReference, ForEverySizeColourAndRender) {
@@ -201,9 +216,7 @@ TEST(ColourByCoverageMatchesReference, ForEverySizeColourAndRender) {
     for (const Size size : kSizes) {
       for (const Color colour : colours) {
         const Surface onBlack = Filled(size, render.pixel, seed++);
-        // On white: where nothing was drawn the white background, elsewhere
-        // bytes of their own.
-        Surface onWhite = Filled(size, kContents[1].pixel, seed++);
+        Surface onWhite = Filled(size, Named("any_bytes"), seed++);
         for (std::size_t i = 0; i < onWhite.ByteSize(); i += kBytesPerPixel) {
           if (onBlack.Bits()[i] == 0 && onBlack.Bits()[i + 1] == 0 && onBlack.Bits()[i + 2] == 0) {
             onWhite.Bits()[i] = onWhite.Bits()[i + 1] = onWhite.Bits()[i + 2] = 255;
