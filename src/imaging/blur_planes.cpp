@@ -251,7 +251,9 @@ void Blur(Surface& surface, const FixedKernel& fixed) {
     const __m128i keep = _mm_set1_epi32(static_cast<int>(~(0xFFu << (8 * channel))));
     for (int y = 0; y < height; ++y) {
       bool quiet = true;  // 0 in and 0 out: nothing to write
-      for (int t = -kSize; t <= kSize; ++t) quiet = quiet && empty[static_cast<std::size_t>(std::clamp(y + t, 0, height - 1))];
+      for (int t = -kSize; t <= kSize; ++t) {
+        quiet = quiet && empty[static_cast<std::size_t>(std::clamp(y + t, 0, height - 1))];
+      }
       if (quiet) continue;
       const std::uint16_t* src[2 * kSize + 1];
       for (int t = 0; t <= 2 * kSize; ++t) src[t] = row(y + t - kSize);

@@ -137,7 +137,9 @@ void LayTextOverShadow(Surface& text, const Surface& shadow) {
     if ((zeroBytes & 0x7777) == 0x7777) {
       // A shadow of alpha alone, as a black one is: the colour bytes keep
       // the text's, and the eight alphas are worked out in 16-bit lanes.
-      const auto alphas = [](__m128i a, __m128i b) { return _mm_packs_epi32(_mm_srli_epi32(a, 24), _mm_srli_epi32(b, 24)); };
+      const auto alphas = [](__m128i a, __m128i b) {
+        return _mm_packs_epi32(_mm_srli_epi32(a, 24), _mm_srli_epi32(b, 24));
+      };
       const __m128i scaled = scale(alphas(under0, under1));
       const __m128i alpha = alphas(over0, over1);
       const __m128i added = RoundDivide255(_mm_mullo_epi16(_mm_sub_epi16(full, alpha), scaled));

@@ -74,7 +74,10 @@ const std::vector<Content> kContents = {
        p[kAlpha] = static_cast<std::uint8_t>(Below(r, 256));
        for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(Below(r, p[kAlpha] + 1));
      }},
-    {"any_bytes", [](std::mt19937& r, std::size_t, std::uint8_t* p) { for (int c = 0; c < 4; ++c) p[c] = static_cast<std::uint8_t>(Below(r, 256)); }},
+    {"any_bytes",
+     [](std::mt19937& r, std::size_t, std::uint8_t* p) {
+       for (int c = 0; c < 4; ++c) p[c] = static_cast<std::uint8_t>(Below(r, 256));
+     }},
     {"transparent", [](std::mt19937&, std::size_t, std::uint8_t* p) { for (int c = 0; c < 4; ++c) p[c] = 0; }},
     {"saturated", [](std::mt19937&, std::size_t, std::uint8_t* p) { for (int c = 0; c < 4; ++c) p[c] = 255; }},
     {"opaque",
@@ -171,7 +174,9 @@ INSTANTIATE_TEST_SUITE_P(Kernels, BlurMatchesReference, ::testing::ValuesIn(kKer
 // see equal values); every column alike tests the column pass.
 TEST(BlurMatchesReference, NearHalvesAcrossAndDown) {
   BlurKernel = Built(1.0);
-  const auto w = [](int n) { return static_cast<double>(BlurKernel.Weights[static_cast<std::size_t>(kBlurKernelCentre + n)]); };
+  const auto w = [](int n) {
+    return static_cast<double>(BlurKernel.Weights[static_cast<std::size_t>(kBlurKernelCentre + n)]);
+  };
   std::mt19937 random(7);
   std::vector<std::uint8_t> line;
   while (line.size() < 5 * 64) {
@@ -185,9 +190,12 @@ TEST(BlurMatchesReference, NearHalvesAcrossAndDown) {
   const int length = static_cast<int>(line.size());
   for (const bool across : {true, false}) {
     Surface actual(across ? length : 3, across ? 3 : length);
-    for (int y = 0; y < actual.Height(); ++y)
-      for (int x = 0; x < actual.Width(); ++x)
-        for (int c = 0; c < kBytesPerPixel; ++c) actual.PixelAt(x, y)[c] = line[static_cast<std::size_t>(across ? x : y)];
+    for (int y = 0; y < actual.Height(); ++y) {
+      for (int x = 0; x < actual.Width(); ++x) {
+        const std::uint8_t value = line[static_cast<std::size_t>(across ? x : y)];
+        for (int c = 0; c < kBytesPerPixel; ++c) actual.PixelAt(x, y)[c] = value;
+      }
+    }
     Surface expected = actual;
     GaussianBlur(actual);
     reference::GaussianBlur(expected, BlurKernel);
