@@ -19,24 +19,39 @@ void BM_CaptionSprite(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptionSprite)->ArgName("shadow")->Arg(0)->Arg(1);
 
-// Every channel of every pixel in use: the general case, with nothing to skip.
+// Every channel of every pixel in use (the general case, with nothing to
+// skip), or alpha alone, as in the shadow of a black caption.
 void BM_GaussianBlur(benchmark::State& state) {
   BuildBlurKernel(BlurKernel, 1.0, 255.0, 1.0);
   Surface surface(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const bool alphaOnly = state.range(2) != 0;
   std::uint32_t seed = 12345;
   for (std::size_t i = 0; i < surface.ByteSize(); i += 4) {
     seed = seed * 1664525u + 1013904223u;
     const auto alpha = static_cast<std::uint8_t>(64 + (seed >> 25));
-    for (int c = 0; c < 3; ++c) surface.Bits()[i + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((seed >> (8 * c)) % (alpha + 1u));
+    for (int c = 0; c < 3; ++c) {
+      surface.Bits()[i + static_cast<std::size_t>(c)] =
+          alphaOnly ? 0 : static_cast<std::uint8_t>((seed >> (8 * c)) % (alpha + 1u));
+    }
     surface.Bits()[i + 3] = alpha;
   }
+  const Surface original = surface;
   for (auto _ : state) {
+    // From the same pixels each time: repeated blurs would smooth the
+    // picture until it no longer looks like one.
+    state.PauseTiming();
+    surface = original;
+    state.ResumeTiming();
     GaussianBlur(surface);
     benchmark::DoNotOptimize(surface.Bits());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
-BENCHMARK(BM_GaussianBlur)->ArgNames({"width", "height"})->Args({206, 22})->Args({200, 300});
+BENCHMARK(BM_GaussianBlur)
+    ->ArgNames({"width", "height", "alpha_only"})
+    ->Args({206, 22, 0})
+    ->Args({206, 22, 1})
+    ->Args({200, 300, 0});
 
 void BM_ComposeFrame(benchmark::State& state) {
   BuildBlurKernel(BlurKernel, 1.0, 255.0, 1.0);

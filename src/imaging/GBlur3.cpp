@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "imaging/blur_planes.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -339,6 +340,7 @@ void BlurLine(std::uint8_t* line, int lastIndex, const TBlurKernel& kernel, std:
 
 void GaussianBlur(Surface& surface) {
   if (surface.Empty()) return;
+  if (BlurInPlanes(surface, BlurKernel)) return;
   const Taps taps = LoadTaps(BlurKernel);
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(surface.Width()) * kBytesPerPixel);
   std::uint32_t used = 0;

@@ -33,7 +33,9 @@ void BuildBlurKernel(TBlurKernel& kernel, double radius, double maxValue, double
 // kernel Size above 100.
 void BlurLine(std::uint8_t* line, int lastIndex, const TBlurKernel& kernel, std::uint8_t* buffer);
 
-// Rows first, then columns of the row-blurred result, with BlurKernel.
+// Rows first, then columns of the row-blurred result, with BlurKernel: the
+// bytes BlurLine would give. Throws pinewick::Error, changing nothing, for a
+// kernel Size above 100.
 void GaussianBlur(Surface& surface);
 
 }  // namespace pinewick

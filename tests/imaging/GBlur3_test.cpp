@@ -280,6 +280,15 @@ TEST_F(GaussianBlurTest, ColumnsRoundHalvesToEvenToo) {
       EXPECT_EQ(PixelOf(s, x, y), Same(kHalvesOut[static_cast<std::size_t>(y)])) << x << "," << y;
 }
 
+TEST_F(GaussianBlurTest, RefusesKernelsWiderThanTheWeightTableAndKeepsThePixels) {
+  BlurKernel.Size = 101;
+  Surface s(9, 4);
+  for (std::size_t i = 0; i < s.ByteSize(); ++i) s.Bits()[i] = static_cast<std::uint8_t>(i * 37);
+  const Surface before = s;
+  EXPECT_THROW(GaussianBlur(s), Error);
+  EXPECT_EQ(s, before);
+}
+
 TEST_F(GaussianBlurTest, EmptySurfacesAreLeftAlone) {
   Surface s(0, 5);
   GaussianBlur(s);
