@@ -35,7 +35,9 @@ bool WidgetComposer::UpdateSprite(TextRasteriser& text, const WidgetScene& scene
       spriteKey_.shadow == scene.shadow) {
     return false;
   }
-  sprite_ = RenderCaptionSprite(text, scene.caption, scene.font, scene.shadow, kBlack);
+  // Half made if the rasteriser throws: not to be taken for the old one.
+  spriteValid_ = false;
+  RenderCaptionSprite(text, scene.caption, scene.font, scene.shadow, kBlack, sprite_);
   spriteKey_ = {std::string(scene.caption), scene.font, scene.shadow};
   spriteValid_ = true;
   return true;
@@ -56,7 +58,8 @@ ComposedPicture WidgetComposer::Compose(TextRasteriser& text, const WidgetScene&
   const int skinHeight = scene.skin ? scene.skin->Height() : 0;
   ComposedPicture result;
   result.layout = ComputeWidgetLayout(skinWidth, skinHeight, ZeroWidth(text, scene.font),
-                                      static_cast<int>(scene.caption.size()), sprite_.Width(), sprite_.Height());
+                                      static_cast<int>(scene.caption.size()), sprite_.sprite.Width(),
+                                      sprite_.sprite.Height());
   const WidgetLayout& layout = result.layout;
 
   // The caption lies below the skin, so a new caption of the same size
@@ -73,13 +76,13 @@ ComposedPicture WidgetComposer::Compose(TextRasteriser& text, const WidgetScene&
       base_.Resize(layout.width, layout.height);
     }
     if (scene.skin) AlphaBlend(base_, layout.skinX, 0, *scene.skin, kOpaque);
-    if (scene.showCaption) AlphaBlend(base_, layout.captionX, layout.captionY, sprite_, kOpaque);
+    if (scene.showCaption) AlphaBlend(base_, layout.captionX, layout.captionY, sprite_.sprite, kOpaque);
     baseKey_ = baseKey;
     baseValid_ = true;
     baseWhole = true;
   } else if (spriteChanged && scene.showCaption && !IsEmpty(captionRows)) {
     ClearRect(base_, captionRows);
-    AlphaBlend(base_, layout.captionX, layout.captionY, sprite_, kOpaque);
+    AlphaBlend(base_, layout.captionX, layout.captionY, sprite_.sprite, kOpaque);
     captionChanged = true;
   }
 

@@ -7,6 +7,7 @@
 
 #include "app/stars.h"
 #include "app/widget_layout.h"
+#include "imaging/AlphaBitmap.h"
 #include "imaging/surface.h"
 #include "imaging/text_rasteriser.h"
 #include "platform/geometry.h"
@@ -74,7 +75,7 @@ class WidgetComposer {
 
   bool spriteValid_ = false;
   SpriteKey spriteKey_;
-  Surface sprite_;
+  CaptionScratch sprite_;
   bool zeroValid_ = false;
   Font zeroFont_;
   int zeroWidth_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "base/error.h"
 #include "imaging/GBlur3.h"
@@ -110,19 +111,32 @@ bool IsOpaqueAt(const Surface& surface, int x, int y) {
   return surface.PixelAt(x, y)[kAlpha] > 155;
 }
 
-Surface RenderCaptionSprite(TextRasteriser& text, std::string_view caption, const Font& font,
-                            bool shadow, Color shadowColor) {
+namespace {
+
+// Whether the surface had to be made anew (all zero bytes then).
+bool Fit(Surface& surface, int width, int height) {
+  if (surface.Width() == width && surface.Height() == height) return false;
+  surface.Resize(width, height);
+  return true;
+}
+
+}  // namespace
+
+const Surface& RenderCaptionSprite(TextRasteriser& text, std::string_view caption, const Font& font, bool shadow,
+                                   Color shadowColor, CaptionScratch& scratch) {
   const TextExtent extent = text.MeasureText(font, caption);
   const int width = extent.width + 2;
   const int height = extent.height + 2;
-  Surface colour(width, height);
+  Surface& colour = scratch.sprite;
+  Surface& mask = scratch.mask;
+  Surface& shadowLayer = scratch.shadow;
+  Fit(colour, width, height);
   // A new surface is all zero bytes, which is what a black fill leaves.
-  Surface mask(width, height);
-  Surface shadowLayer;
+  if (!Fit(mask, width, height)) mask.Fill(kBlack);
 
   if (shadow) {
     // Coverage of the shadow always comes from grey text.
-    shadowLayer.Resize(width, height);
+    Fit(shadowLayer, width, height);
     shadowLayer.Fill(kWhite);
     text.PaintText(shadowLayer, font, kGrey, 2, 2, caption);
     text.PaintText(mask, font, kGrey, 2, 2, caption);
@@ -142,6 +156,13 @@ Surface RenderCaptionSprite(TextRasteriser& text, std::string_view caption, cons
   // transparent surface would give it back byte for byte.
   if (shadow) LayTextOverShadow(colour, shadowLayer);
   return colour;
+}
+
+Surface RenderCaptionSprite(TextRasteriser& text, std::string_view caption, const Font& font, bool shadow,
+                            Color shadowColor) {
+  CaptionScratch scratch;
+  RenderCaptionSprite(text, caption, font, shadow, shadowColor, scratch);
+  return std::move(scratch.sprite);
 }
 
 }  // namespace pinewick

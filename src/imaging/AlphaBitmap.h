@@ -45,4 +45,16 @@ bool IsOpaqueAt(const Surface& surface, int x, int y);
 Surface RenderCaptionSprite(TextRasteriser& text, std::string_view caption, const Font& font,
                             bool shadow, Color shadowColor);
 
+// The surfaces a sprite is made in, kept from one sprite to the next so that
+// a caption of the same size neither allocates nor clears fresh memory.
+struct CaptionScratch {
+  Surface sprite;
+  Surface mask;
+  Surface shadow;
+};
+
+// The same sprite, made in `scratch`; the result is scratch.sprite.
+const Surface& RenderCaptionSprite(TextRasteriser& text, std::string_view caption, const Font& font, bool shadow,
+                                   Color shadowColor, CaptionScratch& scratch);
+
 }  // namespace pinewick

@@ -133,6 +133,31 @@ TEST_F(CaptionSprite, EqualsTheStepByStepComposition) {
   }
 }
 
+// Surfaces kept from sprite to sprite hold what the last one left; each new
+// sprite must still be the one made from nothing.
+TEST_F(CaptionSprite, KeptSurfacesGiveWhatFreshOnesGive) {
+  const struct {
+    const char* caption;
+    Font font;
+    bool shadow;
+  } sequence[] = {
+      {kCaption, WidgetFont(), true},
+      {"12 days, 05:07:08", WidgetFont(), true},          // the same size
+      {"12 days, 05:07:07", WidgetFont(), false},         // shadow off, same size
+      {"12 days, 05:07:06", WidgetFont(), true},          // and on again
+      {"9 days, 23:59:59", WidgetFont(kDarkBlue), true},  // narrower, dark
+      {"0", WidgetFont(), true},                          // tiny
+      {kCaption, Font{"DS-Digital", 30, 0, kWidgetOrange}, true},
+      {kCaption, WidgetFont(), true},                     // back, smaller again
+  };
+  CaptionScratch scratch;
+  for (const auto& step : sequence) {
+    const Surface& kept = RenderCaptionSprite(text, step.caption, step.font, step.shadow, kBlack, scratch);
+    EXPECT_EQ(kept, RenderCaptionSprite(text, step.caption, step.font, step.shadow, kBlack))
+        << step.caption << (step.shadow ? " with shadow" : " without shadow");
+  }
+}
+
 TEST_F(CaptionSprite, WithoutShadowHoldsTheFontColourTimesCoverage) {
   for (const Color color : {kWidgetOrange, kWhite, kDarkBlue, Color{0x0000FF}}) {
     const Font font = WidgetFont(color);
