@@ -390,5 +390,34 @@ TEST(LayeredWindowOwner, WindowGoesWithItsOwnerAndLetsGoOfTheHandle) {
   EXPECT_TRUE(events.log.empty());
 }
 
+bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+TEST(GroupChanges, JoinsRectanglesOnlyWhereOneUpdateIsCheaper) {
+  const struct {
+    const char* what;
+    std::vector<Rect> changed;
+    std::vector<Rect> expected;
+  } cases[] = {
+      {"one", {{10, 10, 30, 30}}, {{10, 10, 30, 30}}},
+      {"the same twice", {{10, 10, 30, 30}, {10, 10, 30, 30}}, {{10, 10, 30, 30}}},
+      {"neighbours", {{10, 10, 30, 30}, {32, 12, 52, 32}}, {{10, 10, 52, 32}}},
+      {"far apart", {{0, 0, 20, 20}, {180, 280, 200, 300}}, {{0, 0, 20, 20}, {180, 280, 200, 300}}},
+      {"a strip and a star below it", {{0, 300, 200, 322}, {90, 290, 110, 310}}, {{0, 290, 200, 322}}},
+      {"two pairs", {{0, 0, 20, 20}, {25, 0, 45, 20}, {180, 280, 200, 300}, {180, 250, 200, 270}},
+       {{0, 0, 45, 20}, {180, 250, 200, 300}}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Rect> groups = GroupChanges(c.changed);
+    EXPECT_EQ(groups, c.expected) << c.what;
+    for (const Rect& r : c.changed) {
+      EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [&r](const Rect& g) { return Inside(r, g); }))
+          << c.what << ": a rectangle left out";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pinewick::win32

@@ -2,7 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/win32/failure.h"
 
@@ -42,7 +44,38 @@ void InitTooltipControls() {
   (void)done;
 }
 
+long long Area(const platform::Rect& r) {
+  return static_cast<long long>(r.right - r.left) * static_cast<long long>(r.bottom - r.top);
+}
+
+platform::Rect Union(const platform::Rect& a, const platform::Rect& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
 }  // namespace
+
+std::vector<platform::Rect> GroupChanges(std::span<const platform::Rect> changed) {
+  std::vector<platform::Rect> groups(changed.begin(), changed.end());
+  // Joins the two groups whose joining adds the fewest pixels, while that is
+  // cheaper than an update of its own.
+  for (;;) {
+    long long best = kUpdateCostInPixels + 1;
+    std::size_t bestI = 0, bestJ = 0;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      for (std::size_t j = i + 1; j < groups.size(); ++j) {
+        const long long added = Area(Union(groups[i], groups[j])) - Area(groups[i]) - Area(groups[j]);
+        if (added < best) {
+          best = added;
+          bestI = i;
+          bestJ = j;
+        }
+      }
+    }
+    if (best > kUpdateCostInPixels) return groups;
+    groups[bestI] = Union(groups[bestI], groups[bestJ]);
+    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(bestJ));
+  }
+}
 
 Win32LayeredWindow::~Win32LayeredWindow() { Destroy(); }
 
@@ -204,8 +237,7 @@ platform::Outcome Win32LayeredWindow::PresentChanged(const Surface& picture, std
   if (!window_) return SystemFailure(ERROR_INVALID_WINDOW_HANDLE);
   if (!picture_.Fits(picture.Width(), picture.Height())) return SystemFailure(ERROR_INVALID_PARAMETER);
   for (const platform::Rect& rect : changed) picture_.Copy(picture, rect);
-  // One update per rectangle: the system then blends and sends only those.
-  for (const platform::Rect& rect : changed) {
+  for (const platform::Rect& rect : GroupChanges(changed)) {
     const RECT dirty = RectOf(rect);
     if (auto failure = Update(nullptr, nullptr, &dirty)) return failure;
   }

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 #include "platform/win32/handles.h"
@@ -11,6 +13,15 @@
 #include "platform/win32/native_window.h"
 
 namespace pinewick::win32 {
+
+// Every update of a layered window costs Wine about as much as blending this
+// many pixels more (measured: about 1.2 ms an update, 0.13 us a pixel), so
+// changed rectangles are sent in groups where that is cheaper.
+inline constexpr long long kUpdateCostInPixels = 10'000;
+
+// The rectangles in as few updates as pays: two are joined into their
+// bounding box while that adds fewer than kUpdateCostInPixels pixels.
+std::vector<platform::Rect> GroupChanges(std::span<const platform::Rect> changed);
 
 // The widget's borderless window, shown through UpdateLayeredWindow.
 class Win32LayeredWindow final : public platform::LayeredWindow, private MessageTarget {
