@@ -1,6 +1,17 @@
 #pragma once
 
+#include "platform/geometry.h"
+
 namespace pinewick::platform {
+
+// One display: where it is on the virtual screen, the part of it windows may
+// use (without task bars and docks), and its pixels per inch (96 is 100%).
+struct Monitor {
+  Rect bounds;
+  Rect workArea;
+  int pixelsPerInch = 96;
+  friend bool operator==(const Monitor&, const Monitor&) = default;
+};
 
 // No call throws.
 class Screen {
