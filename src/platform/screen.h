@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/geometry.h"
 
 namespace pinewick::platform {
@@ -20,6 +22,8 @@ class Screen {
   virtual int Width() = 0;
   virtual int Height() = 0;
   virtual int PixelsPerInch() = 0;
+  // Every display, the primary first (its top left is 0, 0). Never empty.
+  virtual std::vector<Monitor> Monitors() = 0;
 };
 
 }  // namespace pinewick::platform

@@ -465,6 +465,26 @@ TYPED_TEST_P(PlatformContract, TheScreenHasASizeAndResolution) {
   EXPECT_GT(screen.PixelsPerInch(), 0);
 }
 
+TYPED_TEST_P(PlatformContract, MonitorsListThePrimaryFirstWithWorkAreasInside) {
+  platform::Screen& screen = this->P().screen;
+  const std::vector<platform::Monitor> monitors = screen.Monitors();
+  ASSERT_FALSE(monitors.empty());
+  const platform::Monitor& primary = monitors.front();
+  EXPECT_EQ(primary.bounds.left, 0);
+  EXPECT_EQ(primary.bounds.top, 0);
+  EXPECT_EQ(primary.bounds.right, screen.Width());
+  EXPECT_EQ(primary.bounds.bottom, screen.Height());
+  for (const platform::Monitor& m : monitors) {
+    EXPECT_LT(m.workArea.left, m.workArea.right);
+    EXPECT_LT(m.workArea.top, m.workArea.bottom);
+    EXPECT_GE(m.workArea.left, m.bounds.left);
+    EXPECT_GE(m.workArea.top, m.bounds.top);
+    EXPECT_LE(m.workArea.right, m.bounds.right);
+    EXPECT_LE(m.workArea.bottom, m.bounds.bottom);
+    EXPECT_GT(m.pixelsPerInch, 0);
+  }
+}
+
 // English (United Kingdom): a 24-hour clock with a leading zero and ":".
 TYPED_TEST_P(PlatformContract, TheTimeConventionsAreThoseOfTheUnitedKingdom) {
   platform::LocaleService& locale = this->P().locale;
@@ -493,6 +513,7 @@ REGISTER_TYPED_TEST_SUITE_P(PlatformContract, TimerIdsAreNeverZeroAndDistinct, T
                             PresentChangedKeepsTheWindowWhereAndAsLargeAsItIs,
                             SetPlacementMovesAHiddenWindowWithoutShowingIt, AHiddenWindowTakesTheStateItWillShowIn,
                             NowIsLocalTimeAndMovesWithTheLoop, TheScreenHasASizeAndResolution,
+                            MonitorsListThePrimaryFirstWithWorkAreasInside,
                             TheTimeConventionsAreThoseOfTheUnitedKingdom);
 
 }  // namespace pinewick::contract
