@@ -18,9 +18,12 @@ enum FontStyle : unsigned {
 
 struct Font {
   std::string name;
-  int size = 0;  // points; the rasteriser converts at the screen's pixels per inch
+  int size = 0;  // points
   unsigned style = 0;
   Color color = kBlack;
+  // The rasteriser converts points to pixels at this many pixels per inch;
+  // 0 means the screen's.
+  int pixelsPerInch = 0;
 
   friend bool operator==(const Font&, const Font&) = default;
 };

@@ -28,6 +28,13 @@ class WindowEvents {
   virtual void WindowContextMenu(Point screen) = 0;
   // The system asks the window to close (Alt+F4, the task manager, shutdown).
   virtual void WindowCloseRequested() = 0;
+  // The window's pixels per inch changed (another monitor, another display
+  // scale); `suggested` is the rectangle the system proposes for it.
+  virtual void WindowDpiChanged(int pixelsPerInch, const Rect& suggested) = 0;
+  // Monitors came or went, or a resolution or work area changed.
+  virtual void WindowDisplaysChanged() = 0;
+  // The user finished moving the window with the mouse.
+  virtual void WindowMovedByUser() = 0;
 };
 
 // How the main window is made: borderless, no task-bar button, hidden.
@@ -65,6 +72,8 @@ class LayeredWindow {
   virtual WindowState State() = 0;
   virtual void SetState(WindowState state) = 0;
   virtual Rect Bounds() = 0;  // screen coordinates
+  // The pixels per inch of the monitor the window is on (96 is 100%).
+  virtual int PixelsPerInch() = 0;
   virtual void SetHint(const std::string& hint) = 0;
   // The whole picture of the window, premultiplied; also sets its size.
   virtual Outcome Present(const Surface& picture, Point topLeft) = 0;

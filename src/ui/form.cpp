@@ -77,6 +77,10 @@ void Form::WindowActivated() { RunHandler(OnActivate); }
 
 void Form::WindowMouseMoved() { RunHandler(OnMouseMove); }
 
+void Form::WindowDpiChanged(int pixelsPerInch, const platform::Rect& suggested) {
+  if (OnDpiChanged) RunHandler([&] { OnDpiChanged(pixelsPerInch, suggested); });
+}
+
 void Form::WindowContextMenu(platform::Point screen) {
   if (popupMenu_ != nullptr) popupMenu_->Popup(screen);
 }

@@ -33,6 +33,9 @@ class Form : public platform::WindowEvents {
   std::function<void(CloseAction&)> OnClose;
   std::function<void()> OnDestroy;
   std::function<void()> OnMouseMove;
+  std::function<void(int pixelsPerInch, const platform::Rect& suggested)> OnDpiChanged;
+  std::function<void()> OnDisplaysChanged;
+  std::function<void()> OnMovedByUser;
 
   // Hooks a component (the settings storage) puts in front of the show
   // handler, the close query and the destroy handler.
@@ -72,6 +75,9 @@ class Form : public platform::WindowEvents {
   void WindowMouseMoved() override;
   void WindowContextMenu(platform::Point screen) override;
   void WindowCloseRequested() override { Close(); }
+  void WindowDpiChanged(int pixelsPerInch, const platform::Rect& suggested) override;
+  void WindowDisplaysChanged() override { RunHandler(OnDisplaysChanged); }
+  void WindowMovedByUser() override { RunHandler(OnMovedByUser); }
 
  private:
   void RunHandler(const std::function<void()>& handler);

@@ -111,6 +111,9 @@ class IgnoredWindowEvents : public platform::WindowEvents {
   void WindowMouseMoved() override {}
   void WindowContextMenu(platform::Point) override {}
   void WindowCloseRequested() override {}
+  void WindowDpiChanged(int, const platform::Rect&) override {}
+  void WindowDisplaysChanged() override {}
+  void WindowMovedByUser() override {}
 };
 
 template <class Backend>

@@ -190,7 +190,8 @@ void Paint(std::uint8_t* pixel, const std::uint8_t (&colour)[3], int c) {
 
 int TestTextRasteriser::CellHeight(const Font& font) {
   const int points = std::clamp(font.size, 1, 500);
-  return (points * 4 + 1) / 3;  // 96 / 72, halves up
+  const int pixelsPerInch = font.pixelsPerInch > 0 ? std::min(font.pixelsPerInch, 960) : 96;
+  return (points * pixelsPerInch * 2 + 72) / 144;  // points * ppi / 72, halves up
 }
 
 int TestTextRasteriser::Advance(const Font& font, unsigned char ch) {

@@ -10,8 +10,8 @@
 namespace pinewick {
 
 // The test platform's text: a built-in dot-matrix face (5 x 7 cells with two
-// rows of descenders, some glyphs narrower) scaled to the font's size at 96
-// pixels per inch, so that the cell edges fall between pixels. Pure integer
+// rows of descenders, some glyphs narrower) scaled to the font's size at its pixels per
+// inch (96 when it names none), so that the cell edges fall between pixels. Pure integer
 // arithmetic: the same pixels from every compiler.
 //
 // Geometry, in design units (24 to the cell height): a glyph cell is 2 units

@@ -106,8 +106,18 @@ void TestLayeredWindow::KeepNewestFrames(std::size_t count) {
 }
 
 void TestLayeredWindow::DragTo(platform::Point topLeft) {
+  platform::WindowEvents& events = LiveEvents("DragTo");
   bounds_ = {topLeft.x, topLeft.y, topLeft.x + bounds_.right - bounds_.left, topLeft.y + bounds_.bottom - bounds_.top};
+  events.WindowMovedByUser();
 }
+
+void TestLayeredWindow::ChangeDpi(int pixelsPerInch, const platform::Rect& suggested) {
+  platform::WindowEvents& events = LiveEvents("ChangeDpi");
+  pixelsPerInch_ = pixelsPerInch;
+  events.WindowDpiChanged(pixelsPerInch, suggested);
+}
+
+void TestLayeredWindow::DisplaysChanged() { LiveEvents("DisplaysChanged").WindowDisplaysChanged(); }
 
 void TestLayeredWindow::MouseMove() { LiveEvents("MouseMove").WindowMouseMoved(); }
 void TestLayeredWindow::Activate() { LiveEvents("Activate").WindowActivated(); }

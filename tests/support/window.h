@@ -45,6 +45,7 @@ class TestLayeredWindow : public platform::LayeredWindow {
   platform::WindowState State() override { return state_; }
   void SetState(platform::WindowState state) override;
   platform::Rect Bounds() override { return bounds_; }
+  int PixelsPerInch() override { return pixelsPerInch_; }
   void SetHint(const std::string& hint) override { hint_ = hint; }
   // Keeps a copy of the picture; the window moves to topLeft and takes the
   // picture's size. With a failure injected nothing changes.
@@ -64,8 +65,15 @@ class TestLayeredWindow : public platform::LayeredWindow {
   void KeepNewestFrames(std::size_t count);
 
   // The window system's messages, delivered to the events given at Create.
-  // The user drags the window: its top-left moves, its size stays.
+  // The user drags the window: its top-left moves, its size stays, and the
+  // window hears that the user moved it.
   void DragTo(platform::Point topLeft);
+  // The density the window reports from the start; no event.
+  void SetPixelsPerInch(int pixelsPerInch) { pixelsPerInch_ = pixelsPerInch; }
+  // The window lands on a monitor of another density: the system suggests
+  // `suggested` and tells the window.
+  void ChangeDpi(int pixelsPerInch, const platform::Rect& suggested);
+  void DisplaysChanged();
   void MouseMove();
   void Activate();
   void ContextMenu(platform::Point screen);
@@ -122,6 +130,7 @@ class TestLayeredWindow : public platform::LayeredWindow {
   platform::WindowState state_ = platform::WindowState::kNormal;
   std::vector<platform::WindowState> stateCalls_;
   platform::Rect bounds_;
+  int pixelsPerInch_ = 96;
   std::string hint_;
   Surface shown_;
   std::deque<PresentedFrame> frames_;

@@ -25,6 +25,13 @@ class RecordingEvents : public platform::WindowEvents {
     log.push_back("context menu at " + std::to_string(at.x) + "," + std::to_string(at.y));
   }
   void WindowCloseRequested() override { log.push_back("close requested"); }
+  void WindowDpiChanged(int pixelsPerInch, const platform::Rect& suggested) override {
+    log.push_back("dpi " + std::to_string(pixelsPerInch) + " suggesting " + std::to_string(suggested.left) + "," +
+                  std::to_string(suggested.top) + "," + std::to_string(suggested.right) + "," +
+                  std::to_string(suggested.bottom));
+  }
+  void WindowDisplaysChanged() override { log.push_back("displays changed"); }
+  void WindowMovedByUser() override { log.push_back("moved by user"); }
 
   std::vector<std::string> log;
 };

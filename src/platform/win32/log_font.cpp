@@ -10,7 +10,7 @@ int ScreenPixelsPerInch() {
 
 LOGFONTA LogFontFor(const Font& font, const std::string& face) {
   LOGFONTA logFont{};
-  logFont.lfHeight = -MulDiv(font.size, ScreenPixelsPerInch(), 72);
+  logFont.lfHeight = -MulDiv(font.size, font.pixelsPerInch > 0 ? font.pixelsPerInch : ScreenPixelsPerInch(), 72);
   logFont.lfWeight = (font.style & kFontBold) != 0 ? FW_BOLD : FW_NORMAL;
   logFont.lfItalic = (font.style & kFontItalic) != 0;
   logFont.lfUnderline = (font.style & kFontUnderline) != 0;

@@ -11,7 +11,7 @@ namespace pinewick::win32 {
 int ScreenPixelsPerInch();
 
 // A font as GDI describes it: the character height for the size in points
-// at the screen's pixels per inch, weight and effects from the style bits,
+// at the font's pixels per inch (the screen's when it names none), weight and effects from the style bits,
 // the default character set, the face name cut to what GDI holds.
 LOGFONTA LogFontFor(const Font& font, const std::string& face);
 

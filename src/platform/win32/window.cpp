@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win32/failure.h"
+#include "platform/win32/log_font.h"
 
 namespace pinewick::win32 {
 
@@ -50,6 +51,19 @@ long long Area(const platform::Rect& r) {
 
 platform::Rect Union(const platform::Rect& a, const platform::Rect& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// GetDpiForWindow (Windows 10, version 1607 on), looked up so that older
+// systems still start.
+using DpiForWindow = UINT(WINAPI*)(HWND);
+
+DpiForWindow LookUpDpiForWindow() {
+  static const DpiForWindow function = [] {
+    const HMODULE user32 = GetModuleHandleA("user32.dll");
+    return user32 ? reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")))
+                  : nullptr;
+  }();
+  return function;
 }
 
 }  // namespace
@@ -190,6 +204,13 @@ platform::Rect Win32LayeredWindow::Bounds() {
   return RectOf(rect);
 }
 
+int Win32LayeredWindow::PixelsPerInch() {
+  if (const DpiForWindow dpiForWindow = LookUpDpiForWindow(); dpiForWindow != nullptr && window_) {
+    if (const UINT dpi = dpiForWindow(window_.Get()); dpi > 0) return static_cast<int>(dpi);
+  }
+  return ScreenPixelsPerInch();
+}
+
 void Win32LayeredWindow::MakeTooltip() {
   InitTooltipControls();
   tooltip_.Reset(CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
@@ -288,6 +309,24 @@ LRESULT Win32LayeredWindow::HandleMessage(HWND window, UINT message, WPARAM wPar
     case WM_EXITMENULOOP:
       // A hint that falls due while the context menu is open would cover it.
       if (tooltip_) SendMessageA(tooltip_.Get(), TTM_ACTIVATE, message == WM_EXITMENULOOP, 0);
+      break;
+    case WM_DPICHANGED: {
+      const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+      if (events_ != nullptr) events_->WindowDpiChanged(HIWORD(wParam), RectOf(suggested));
+      return 0;
+    }
+    case WM_DISPLAYCHANGE:
+      if (events_ != nullptr) events_->WindowDisplaysChanged();
+      break;
+    case WM_SETTINGCHANGE:
+      if (wParam == SPI_SETWORKAREA && events_ != nullptr) events_->WindowDisplaysChanged();
+      break;
+    case WM_ENTERSIZEMOVE:
+      moveStart_ = Bounds();
+      break;
+    case WM_EXITSIZEMOVE:
+      // A click without a drag also ends the move loop.
+      if (events_ != nullptr && Bounds() != moveStart_) events_->WindowMovedByUser();
       break;
     case WM_GETMINMAXINFO: {
       const LRESULT result = DefWindowProcA(window, message, wParam, lParam);

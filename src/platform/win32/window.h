@@ -46,6 +46,8 @@ class Win32LayeredWindow final : public platform::LayeredWindow, private Message
   platform::WindowState State() override;
   void SetState(platform::WindowState state) override;
   platform::Rect Bounds() override;
+  // GetDpiForWindow where the system has it, the screen's otherwise.
+  int PixelsPerInch() override;
   void SetHint(const std::string& hint) override;
   platform::Outcome Present(const Surface& picture, platform::Point topLeft) override;
   platform::Outcome PresentChanged(const Surface& picture, std::span<const platform::Rect> changed) override;
@@ -67,6 +69,7 @@ class Win32LayeredWindow final : public platform::LayeredWindow, private Message
   // A state asked for while hidden; the system has no hidden minimized window.
   std::optional<platform::WindowState> pendingState_;
   LayeredPicture picture_;
+  platform::Rect moveStart_;
 };
 
 }  // namespace pinewick::win32
