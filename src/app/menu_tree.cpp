@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/scaled_pictures.h"
 #include "app/uFrmOrvelCountdownClock.h"
 #include "base/error.h"
 
@@ -54,6 +55,8 @@ const char* MenuItemName(MenuItemId id) {
       return "ShowDays1";
     case MenuItemId::kShowRandomStars1:
       return "ShowRandomStars1";
+    case MenuItemId::kSize1:
+      return "Size1";
     case MenuItemId::kExit1:
       return "Exit1";
   }
@@ -113,6 +116,22 @@ MenuNode Radio(Id id, std::string caption, MenuHandler onClick, int group, int t
 
 constexpr int kDueDateGroup = 5;
 constexpr int kChimeGroup = 1;
+constexpr int kSizeGroup = 7;
+
+// Sizes of the widget, percent of the display's scale; the item's tag is the percent.
+std::vector<MenuNode> SizeItems() {
+  std::vector<MenuNode> items;
+  for (const int percent : kWidgetSizePercents) {
+    MenuNode node = Command("Size" + std::to_string(percent), std::to_string(percent) + "%", &W::SizeClick);
+    node.autoCheck = true;
+    node.radio = true;
+    node.group = kSizeGroup;
+    node.tag = percent;
+    node.checked = percent == 100;
+    items.push_back(std::move(node));
+  }
+  return items;
+}
 
 std::vector<MenuNode> BuildDesignedMenu() {
   MenuNode showHide = Command(Id::kShowHide1, "Show/Hide", &W::ShowHide1Click);
@@ -144,7 +163,7 @@ std::vector<MenuNode> BuildDesignedMenu() {
                Check(Id::kOnTop1, "Always On Top", &W::OnTop1Click, true),
                Check(Id::kDisplayShadow1, "Display Shadow", &W::DisplayShadow1Click, true),
                Check(Id::kShowDays1, "Show Days Remaining", nullptr, true),
-               Check(Id::kShowRandomStars1, "Show Stars", nullptr, true)}),
+               Check(Id::kShowRandomStars1, "Show Stars", nullptr, true), Submenu(Id::kSize1, "Size", SizeItems())}),
       Separator("N2"),
       Command(Id::kExit1, "Exit", &W::Exit1Click),
   };

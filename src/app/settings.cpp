@@ -1,6 +1,8 @@
 #include <algorithm>
 
+#include "app/scaled_pictures.h"
 #include "app/uFrmOrvelCountdownClock.h"
+#include "base/error.h"
 #include "app/widget_layout.h"
 
 namespace pinewick {
@@ -24,6 +26,20 @@ void TfrmOrvelCountdownClock::FormStorage1RestorePlacement() {
   ui::FormStorage& storage = FormStorage1;
   storage.RestoreStep([&] { sFoundPlace = storage.ReadString("foundPlace", ""); });
   storage.RestoreStep([&] { iSelectedWeather = storage.ReadInteger("SelectedWeather", 0); });
+  // Before the skin, which is then drawn once, at its size.
+  storage.RestoreStep([&] {
+    const std::int32_t percent = storage.ReadInteger("SizePercent", kDefaultSizePercent);
+    if (std::find(kWidgetSizePercents.begin(), kWidgetSizePercents.end(), percent) == kWidgetSizePercents.end()) {
+      throw Error("the stored size \"SizePercent\" " + std::to_string(percent) +
+                  " is not one of the sizes in the menu");
+    }
+    sizePercent_ = percent;
+    CheckSizeItem();
+    if (WidgetPixelsPerInch() != picturesPixelsPerInch_) {
+      picturesPixelsPerInch_ = WidgetPixelsPerInch();
+      LoadStar();
+    }
+  });
   storage.RestoreStep([&] { LoadSkinReportingOnce(storage.ReadString("sSkinName", kDefaultSkin)); });
   storage.RestoreStep([&] { sSoundName = storage.ReadString("sSoundName", kDefaultSound); });
 
@@ -61,6 +77,7 @@ void TfrmOrvelCountdownClock::FormStorage1SavePlacement() {
   FormStorage1.WriteInteger("FontSize", Font().size);
   FormStorage1.WriteInteger("FontColor", static_cast<std::int32_t>(Font().color));
   FormStorage1.WriteInteger("FontStyle", static_cast<std::int32_t>(Font().style));
+  FormStorage1.WriteInteger("SizePercent", sizePercent_);
 }
 
 }  // namespace pinewick

@@ -3,6 +3,10 @@
 #include "base/error.h"
 #include "imaging/AlphaBitmap.h"
 #include "imaging/png/png_header.h"
+#include "imaging/resample.h"
+#include "app/scaled_pictures.h"
+#include <algorithm>
+#include <vector>
 
 namespace pinewick {
 
@@ -44,6 +48,48 @@ void DrawPicture(const PngImage& png, Surface& surface, Color fill) {
   if (HasAlphaChannel(png)) ImportPngAlpha(surface, png);
 }
 
+struct ScaledPicture {
+  std::unique_ptr<PngImage> png;  // the file drawn from
+  Surface surface;
+  int baseWidth = 0;  // its size at 96 pixels per inch
+  int baseHeight = 0;
+};
+
+// "<folder>\<name>.png", or the drawing of it for another density that
+// looks best at `pixelsPerInch`, resampled to that density where it was
+// drawn for another. The size limit grows with the drawing's density.
+ScaledPicture LoadScaledPicture(platform::Files& files, const std::string& folder, const std::string& name,
+                                int pixelsPerInch, int maxSide, Color fill) {
+  std::vector<int> available;
+  for (const PictureScale& scale : kPictureScales) {
+    if (scale.pixelsPerInch == kBasePixelsPerInch ||
+        files.Exists(JoinPath(folder, PictureFileName(name, scale, ".png")))) {
+      available.push_back(scale.pixelsPerInch);
+    }
+  }
+  const PictureChoice choice = ChoosePicture(pixelsPerInch, available);
+  const auto* scale = std::find_if(kPictureScales.begin(), kPictureScales.end(), [&](const PictureScale& s) {
+    return s.pixelsPerInch == choice.filePixelsPerInch;
+  });
+  ScaledPicture picture;
+  picture.png = std::make_unique<PngImage>();
+  LoadPicture(files, *picture.png, JoinPath(folder, PictureFileName(name, *scale, ".png")),
+              ScaledLength(maxSide, scale->pixelsPerInch));
+  const PngImage& png = *picture.png;
+  // The base size follows from the drawing, so the base file need not be read.
+  picture.baseWidth = BaseLength(png.Width(), scale->pixelsPerInch);
+  picture.baseHeight = BaseLength(png.Height(), scale->pixelsPerInch);
+  if (choice.resampling == Resampling::kNone) {
+    DrawPicture(png, picture.surface, fill);
+  } else {
+    Surface drawn;
+    DrawPicture(png, drawn, fill);
+    ResamplePremultiplied(drawn, ScaledLength(picture.baseWidth, pixelsPerInch),
+                          ScaledLength(picture.baseHeight, pixelsPerInch), picture.surface);
+  }
+  return picture;
+}
+
 }  // namespace
 
 void TfrmOrvelCountdownClock::LoadSkin(const std::string& name) {
@@ -54,23 +100,22 @@ void TfrmOrvelCountdownClock::LoadSkin(const std::string& name) {
   pngSkin.reset();
   bmpSkin.reset();
   const std::string folder = JoinPath(ProgramFolder(), "skins");
-  const std::string fallbackPath = JoinPath(folder, std::string(kFallbackSkin) + ".png");
-  std::string path = JoinPath(folder, sSkinName + ".png");
-  if (!IsPlainFileName(sSkinName) || !Os().files.Exists(path)) {
+  const auto exists = [&](const std::string& skin) { return Os().files.Exists(JoinPath(folder, skin + ".png")); };
+  if (!IsPlainFileName(sSkinName) || !exists(sSkinName)) {
     sSkinName = kFallbackSkin;
-    path = fallbackPath;
     // Nothing left to fall back on: the caller reports it, and the caption
     // still counts down on its own.
-    if (!Os().files.Exists(path)) throw Error("cannot open \"" + path + "\": file not found");
+    if (!exists(sSkinName)) throw Error("cannot open \"" + JoinPath(folder, sSkinName + ".png") + "\": file not found");
   }
+  const std::string skin = sSkinName;
   try {
-    LoadSkinFile(path);
+    LoadSkinFile(folder, skin);
   } catch (const Error&) {
     // A damaged file keeps its name, so the skin comes back once the file is
     // mended; "white" stands in meanwhile.
-    if (path != fallbackPath && Os().files.Exists(fallbackPath)) {
+    if (skin != kFallbackSkin && exists(kFallbackSkin)) {
       try {
-        LoadSkinFile(fallbackPath);
+        LoadSkinFile(folder, kFallbackSkin);
       } catch (const Error&) {
         // The first failure is the one worth reporting.
       }
@@ -79,14 +124,13 @@ void TfrmOrvelCountdownClock::LoadSkin(const std::string& name) {
   }
 }
 
-// Sets both skin objects only once the file has been read and drawn.
-void TfrmOrvelCountdownClock::LoadSkinFile(const std::string& path) {
-  auto png = std::make_unique<PngImage>();
-  LoadPicture(Os().files, *png, path, kMaxSkinSide);
-  auto surface = std::make_unique<Surface>();
-  DrawPicture(*png, *surface, kSkinFill);
-  pngSkin = std::move(png);
-  bmpSkin = std::move(surface);
+// Sets the skin objects only once the file has been read and drawn.
+void TfrmOrvelCountdownClock::LoadSkinFile(const std::string& folder, const std::string& name) {
+  ScaledPicture picture = LoadScaledPicture(Os().files, folder, name, picturesPixelsPerInch_, kMaxSkinSide, kSkinFill);
+  pngSkin = std::move(picture.png);
+  bmpSkin = std::make_unique<Surface>(std::move(picture.surface));
+  skinBaseWidth_ = picture.baseWidth;
+  skinBaseHeight_ = picture.baseHeight;
 }
 
 void TfrmOrvelCountdownClock::LoadSkinReportingOnce(const std::string& name) {
@@ -100,9 +144,8 @@ void TfrmOrvelCountdownClock::LoadSkinReportingOnce(const std::string& name) {
 void TfrmOrvelCountdownClock::LoadStar() {
   ++picturesVersion_;
   bmpStar = Surface();
-  PngImage png;
-  LoadPicture(Os().files, png, JoinPath(ProgramFolder(), "star.png"), kMaxStarSide);
-  DrawPicture(png, bmpStar, kStarFill);
+  bmpStar = LoadScaledPicture(Os().files, ProgramFolder(), "star", picturesPixelsPerInch_, kMaxStarSide, kStarFill)
+                .surface;
 }
 
 }  // namespace pinewick

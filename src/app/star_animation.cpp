@@ -4,7 +4,7 @@ namespace pinewick {
 
 void TfrmOrvelCountdownClock::tStartsTimer() {
   if (!bmpSkin) return;
-  StarTick(Stars, bmpSkin->Width(), bmpSkin->Height(), [this](int range) { return Random(range); });
+  StarTick(Stars, skinBaseWidth_, skinBaseHeight_, [this](int range) { return Random(range); });
 }
 
 namespace {

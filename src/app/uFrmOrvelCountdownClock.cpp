@@ -80,6 +80,9 @@ TfrmOrvelCountdownClock::TfrmOrvelCountdownClock(ui::Application& app, const std
   OnClose = [this](ui::CloseAction& action) { FormClose(action); };
   OnDestroy = [this] { FormDestroy(); };
   OnMouseMove = [this] { FormMouseMove(); };
+  OnDpiChanged = [this](int pixelsPerInch, const platform::Rect& suggested) { FormDpiChanged(pixelsPerInch, suggested); };
+  OnDisplaysChanged = [this] { FormDisplaysChanged(); };
+  OnMovedByUser = [this] { FormMovedByUser(); };
 
   starStartMs_ = Os().clock.Milliseconds();
   RxTrayIcon1.onClick = [this] { RxTrayIcon1Click(); };
@@ -159,6 +162,8 @@ ui::MenuItem*& TfrmOrvelCountdownClock::MenuField(MenuItemId id) {
       return ShowDays1;
     case MenuItemId::kShowRandomStars1:
       return ShowRandomStars1;
+    case MenuItemId::kSize1:
+      return Size1;
     case MenuItemId::kExit1:
       return Exit1;
   }
@@ -180,6 +185,7 @@ void TfrmOrvelCountdownClock::FormCreate() {
       problems.push_back(error.what());
     }
   };
+  picturesPixelsPerInch_ = WidgetPixelsPerInch();
   attempt([this] { LoadSkinReportingOnce(kDefaultSkin); });
   sSoundName = kDefaultSound;
   wLastMinute = MinuteOfHour(Os().clock.Now());
@@ -196,6 +202,7 @@ void TfrmOrvelCountdownClock::FormShow() {
   tmrRefresh.SetInterval(kRefreshIntervalMs);
   Window().SetOwnerToDesktop();
   OnTop1Click(*OnTop1);
+  KeepFindable();
   Window().SetForeground();
 }
 

@@ -73,6 +73,7 @@ class TfrmOrvelCountdownClock : public ui::Form {
   ui::MenuItem* DisplayShadow1 = nullptr;
   ui::MenuItem* ShowDays1 = nullptr;
   ui::MenuItem* ShowRandomStars1 = nullptr;
+  ui::MenuItem* Size1 = nullptr;
   ui::MenuItem* Exit1 = nullptr;
   ui::FormStorage FormStorage1;
   ui::Timer tmrRefresh;
@@ -88,6 +89,9 @@ class TfrmOrvelCountdownClock : public ui::Form {
   void FormClose(ui::CloseAction& action);
   void FormDestroy();
   void FormMouseMove();
+  void FormDpiChanged(int pixelsPerInch, const platform::Rect& suggested);
+  void FormDisplaysChanged();
+  void FormMovedByUser();
   void RxTrayIcon1Click();
   void ShowHide1Click(ui::MenuItem& sender);
   void OnTop1Click(ui::MenuItem& sender);
@@ -105,6 +109,20 @@ class TfrmOrvelCountdownClock : public ui::Form {
   // The same, but a failure already reported in this run raises nothing.
   void LoadSkinReportingOnce(const std::string& name);
   void LoadStar();
+
+  // --- scale (scale.cpp)
+  // The widget's own size, percent of the display's scale.
+  static constexpr int kDefaultSizePercent = 100;
+  void SizeClick(ui::MenuItem& sender);
+  // Pixels per inch the widget is drawn at: the window's, times its size.
+  int WidgetPixelsPerInch();
+  // Draws the pictures anew when the density they were drawn for is no
+  // longer the widget's.
+  void ApplyScale();
+  // A widget too little of which lies on the work areas moves onto the
+  // nearest; its old place is what the settings keep until the user moves
+  // it, and where it returns once that place can be seen again.
+  void KeepFindable();
 
   // --- stars (star_animation.cpp)
   // One 25 ms step of the animation.
@@ -157,7 +175,9 @@ class TfrmOrvelCountdownClock : public ui::Form {
  private:
   void BuildMenu(const std::vector<MenuNode>& menu);
   ui::MenuItem*& MenuField(MenuItemId id);
-  void LoadSkinFile(const std::string& path);
+  void LoadSkinFile(const std::string& folder, const std::string& name);
+  void CheckSizeItem();
+  void MoveTo(platform::Point topLeft);
   platform::Platform& Os() { return App().Platform(); }
 
   std::minstd_rand random_;
@@ -172,6 +192,17 @@ class TfrmOrvelCountdownClock : public ui::Form {
   // Where the skin sat in the last presented picture, so that a caption of
   // another width moves the window instead of the skin.
   std::optional<int> presentedSkinX_;
+  int sizePercent_ = kDefaultSizePercent;
+  // The density the skin and star pictures were drawn for.
+  int picturesPixelsPerInch_ = 96;
+  // The skin's size at 100%: the stars' places are drawn on it.
+  int skinBaseWidth_ = 0;
+  int skinBaseHeight_ = 0;
+  StarSlots scaledStars_{};
+  // The next presented picture is centred here (a new size or density).
+  std::optional<platform::Point> keepCentre_;
+  // Where the user left the widget before it was moved to be findable.
+  std::optional<platform::Rect> userPlace_;
 };
 
 }  // namespace pinewick

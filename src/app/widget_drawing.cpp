@@ -1,3 +1,4 @@
+#include "app/scaled_pictures.h"
 #include "app/uFrmOrvelCountdownClock.h"
 #include "countdown/countdown_text.h"
 #include "countdown/time_conventions.h"
@@ -16,22 +17,36 @@ void TfrmOrvelCountdownClock::OnDrawWidget() {
   scene.picturesVersion = picturesVersion_;
   scene.caption = sCountdownText;
   scene.font = Font();
+  scene.font.pixelsPerInch = picturesPixelsPerInch_;
   scene.shadow = DisplayShadow1->Checked();
   scene.showCaption = ShowDays1->Checked();
   scene.showStars = ShowRandomStars1->Checked();
-  scene.stars = &Stars;
+  // Places are drawn at 100%, so a star sits on the same spot of the
+  // picture at every size.
+  for (std::size_t i = 0; i < Stars.size(); ++i) {
+    scaledStars_[i] = Stars[i];
+    scaledStars_[i].X = ScaledPixel(Stars[i].X, picturesPixelsPerInch_);
+    scaledStars_[i].Y = ScaledPixel(Stars[i].Y, picturesPixelsPerInch_);
+  }
+  scene.stars = &scaledStars_;
   const ComposedPicture composed = composer_.Compose(os.text, scene);
 
   // A caption of another width (a digit less, another font) would slide the
   // skin sideways; the window moves by the change instead.
   const platform::Rect bounds = Bounds();
-  const int left = bounds.left + (presentedSkinX_ ? *presentedSkinX_ - composed.layout.skinX : 0);
   const Surface& picture = *composed.picture;
+  int left = bounds.left + (presentedSkinX_ ? *presentedSkinX_ - composed.layout.skinX : 0);
+  int top = bounds.top;
+  if (keepCentre_) {
+    left = keepCentre_->x - picture.Width() / 2;
+    top = keepCentre_->y - picture.Height() / 2;
+    keepCentre_.reset();
+  }
   // The system may have resized the window (a maximize from the task manager).
   const bool sized = bounds.right - bounds.left == picture.Width() && bounds.bottom - bounds.top == picture.Height();
   platform::Outcome failure;
-  if (composed.whole || !presentedSkinX_ || left != bounds.left || !sized) {
-    failure = Window().Present(picture, {left, bounds.top});
+  if (composed.whole || !presentedSkinX_ || left != bounds.left || top != bounds.top || !sized) {
+    failure = Window().Present(picture, {left, top});
   } else if (!composed.changed.empty()) {
     failure = Window().PresentChanged(picture, composed.changed);
   }

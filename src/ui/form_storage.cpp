@@ -318,7 +318,7 @@ void FormStorage::SavePlacement() {
   const std::string suffix = ResolutionSuffix();
   const std::string minMax = Join({placement.minPosition.x, placement.minPosition.y, placement.maxPosition.x,
                                    placement.maxPosition.y});
-  const platform::Rect& rect = placement.normalPosition;
+  const platform::Rect& rect = normalRectToSave_ ? *normalRectToSave_ : placement.normalPosition;
   const std::string norm = Join({rect.left, rect.top, rect.right, rect.bottom});
   WriteString("MinMaxPos" + suffix, minMax);
   WriteString("MinMaxPos", minMax);

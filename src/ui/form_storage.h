@@ -71,6 +71,10 @@ class FormStorage {
   // applied.
   const std::optional<platform::Rect>& AppliedNormalRect() const { return appliedNormalRect_; }
 
+  // Saves store this normal rectangle instead of the window's while one is
+  // set: the program moved the window, not the user.
+  void SetNormalRectToSave(std::optional<platform::Rect> rect) { normalRectToSave_ = rect; }
+
  private:
   class OpenScope;
 
@@ -92,6 +96,7 @@ class FormStorage {
   RegistryKey* openRoot_ = nullptr;  // the key of the running restore or save
   std::vector<std::string>* problems_ = nullptr;  // notes of the running restore
   std::optional<platform::Rect> appliedNormalRect_;
+  std::optional<platform::Rect> normalRectToSave_;
   // "Flags" means nothing to a widget that is never maximized; kept as
   // stored, 0 for new settings.
   std::int32_t storedFlags_ = 0;

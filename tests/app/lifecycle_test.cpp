@@ -6,7 +6,7 @@
 namespace pinewick::testing {
 namespace {
 
-constexpr int kSettingsValueCount = 30;
+constexpr int kSettingsValueCount = 31;
 
 class LifecycleTest : public AppTest {
  protected:

@@ -101,6 +101,12 @@ TEST_F(AppMenu, WholeMenuAsDesignedWithDistinctAccessKeys) {
                                "  [x] Display Shadow\n"
                                "  [x] Show Days Remaining\n"
                                "  [x] Show Stars\n"
+                               "  Size >\n"
+                               "    75%\n"
+                               "    (o) 100%\n"
+                               "    125%\n"
+                               "    150%\n"
+                               "    200%\n"
                                "-\n"
                                "Exit\n";
   EXPECT_EQ(PlainText(), expected);

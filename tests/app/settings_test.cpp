@@ -77,7 +77,7 @@ TEST_F(SettingsTest, FirstStartUsesTheDesignAndStoresNothingBeforeTheFirstSave) 
 
 // ---------------------------------------------------------------- save
 
-TEST_F(SettingsTest, HideWritesTheThirtyValuesInOrder) {
+TEST_F(SettingsTest, HideWritesTheThirtyOneValuesInOrder) {
   Start();
   os.Registry().ClearLog();
   ToggleFromTray();
@@ -118,6 +118,7 @@ TEST_F(SettingsTest, HideWritesTheThirtyValuesInOrder) {
       {"FontSize", "15"},
       {"FontColor", "16777215"},
       {"FontStyle", "0"},
+      {"SizePercent", "100"},
   };
   for (const RegChange& change : os.Registry().Log()) {
     EXPECT_EQ(change.key, kSettingsKey) << change.name;

@@ -40,6 +40,7 @@ inline const std::vector<std::string> kSavedNames = {
     "FontSize",
     "FontColor",
     "FontStyle",
+    "SizePercent",
 };
 
 // What a save has written when it stops at `name`: the names before it.
