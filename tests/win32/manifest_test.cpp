@@ -47,6 +47,15 @@ std::string Inside(const std::string& text, const std::string& opening, const st
   return text.substr(body + 1, end - body - 1);
 }
 
+// Where <name ...> opens in text, not a longer name that begins so; npos for none.
+std::size_t Opening(const std::string& text, const std::string& name) {
+  for (std::size_t at = text.find("<" + name); at != std::string::npos; at = text.find("<" + name, at + 1)) {
+    const std::size_t after = at + 1 + name.size();
+    if (after < text.size() && std::string(" \t\r\n>").find(text[after]) != std::string::npos) return at;
+  }
+  return std::string::npos;
+}
+
 // Both declarations sit in <application><windowsSettings>, each in its own
 // namespace: a reader that knows only the older one skips the newer.
 TEST(ProgramManifest, DeclaresPerMonitorPixelsPerInchAwarenessForOldAndNewSystems) {
@@ -56,13 +65,20 @@ TEST(ProgramManifest, DeclaresPerMonitorPixelsPerInchAwarenessForOldAndNewSystem
                                          "application");
   const std::string settings = Inside(application, "<windowsSettings", "windowsSettings");
   ASSERT_FALSE(settings.empty()) << manifest;
-  const char* declarations[] = {
-      "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
-      "PerMonitorV2, PerMonitor</dpiAwareness>",
-      "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>",
+  const struct {
+    const char* element;
+    const char* space;
+    const char* value;
+  } declarations[] = {
+      {"dpiAwareness", "http://schemas.microsoft.com/SMI/2016/WindowsSettings", "PerMonitorV2, PerMonitor"},
+      {"dpiAware", "http://schemas.microsoft.com/SMI/2005/WindowsSettings", "true/pm"},
   };
-  for (const char* declaration : declarations) {
-    EXPECT_NE(settings.find(declaration), std::string::npos) << declaration << " missing from\n" << settings;
+  for (const auto& d : declarations) {
+    const std::size_t at = Opening(settings, d.element);
+    ASSERT_NE(at, std::string::npos) << d.element << " missing from\n" << settings;
+    const std::string attributes = settings.substr(at, settings.find('>', at) - at);
+    EXPECT_NE(attributes.find(std::string("xmlns=\"") + d.space + "\""), std::string::npos) << attributes;
+    EXPECT_EQ(Inside(settings, attributes, d.element, at), d.value) << d.element;
   }
 }
 
