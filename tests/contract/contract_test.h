@@ -442,6 +442,31 @@ TYPED_TEST_P(PlatformContract, AHiddenWindowTakesTheStateItWillShowIn) {
   }
 }
 
+// The window answers as the monitor it stands on, and alike every time it is asked there.
+TYPED_TEST_P(PlatformContract, AWindowKnowsThePixelsPerInchOfItsMonitorAndKeepsToIt) {
+  this->MakeWindow({10, 10, 60, 60});
+  platform::LayeredWindow& window = this->P().window;
+  const int pixelsPerInch = window.PixelsPerInch();
+  EXPECT_GT(pixelsPerInch, 0);
+  const std::vector<platform::Monitor> monitors = this->P().screen.Monitors();
+  const auto on = std::find_if(monitors.begin(), monitors.end(), [](const platform::Monitor& m) {
+    return m.bounds.left <= 10 && m.bounds.top <= 10 && m.bounds.right > 10 && m.bounds.bottom > 10;
+  });
+  ASSERT_NE(on, monitors.end()) << "no monitor holds the window's corner";
+  EXPECT_EQ(pixelsPerInch, on->pixelsPerInch);
+
+  EXPECT_EQ(window.PixelsPerInch(), pixelsPerInch) << "asked again";
+  window.SetVisible(true);
+  EXPECT_EQ(window.PixelsPerInch(), pixelsPerInch) << "shown";
+  platform::Placement placement = window.GetPlacement();
+  placement.normalPosition = {30, 40, 80, 90};
+  window.SetPlacement(placement);
+  this->backend_.Pump(20);
+  EXPECT_EQ(window.PixelsPerInch(), pixelsPerInch) << "moved on the same monitor";
+  window.SetVisible(false);
+  EXPECT_EQ(window.PixelsPerInch(), pixelsPerInch) << "hidden";
+}
+
 // ------------------------------------------------------------------ clock, screen, locale
 
 TYPED_TEST_P(PlatformContract, NowIsLocalTimeAndMovesWithTheLoop) {
@@ -515,6 +540,7 @@ REGISTER_TYPED_TEST_SUITE_P(PlatformContract, TimerIdsAreNeverZeroAndDistinct, T
                             PresentSizesAndMovesTheWindowToThePicture,
                             PresentChangedKeepsTheWindowWhereAndAsLargeAsItIs,
                             SetPlacementMovesAHiddenWindowWithoutShowingIt, AHiddenWindowTakesTheStateItWillShowIn,
+                            AWindowKnowsThePixelsPerInchOfItsMonitorAndKeepsToIt,
                             NowIsLocalTimeAndMovesWithTheLoop, TheScreenHasASizeAndResolution,
                             MonitorsListThePrimaryFirstWithWorkAreasInside,
                             TheTimeConventionsAreThoseOfTheUnitedKingdom);

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -178,6 +179,39 @@ TEST(TestLayeredWindow, KeepsEachPresentedPictureAndTakesItsPlaceAndSize) {
   EXPECT_EQ(window.Bounds(), placement.normalPosition);
   EXPECT_FALSE(window.Visible());
   EXPECT_THROW(window.MouseMove(), std::logic_error);  // created without events
+}
+
+class DpiEvents : public platform::WindowEvents {
+ public:
+  void WindowActivated() override {}
+  void WindowMouseMoved() override {}
+  void WindowContextMenu(platform::Point) override {}
+  void WindowCloseRequested() override {}
+  void WindowDpiChanged(int pixelsPerInch, const platform::Rect& suggested) override {
+    changes.push_back({pixelsPerInch, suggested});
+  }
+  void WindowDisplaysChanged() override {}
+  void WindowMovedByUser() override {}
+
+  std::vector<std::pair<int, platform::Rect>> changes;
+};
+
+// As a window at 100% until a test says otherwise; a new density is told, a
+// density set from the start is not, and neither moves the window.
+TEST(TestLayeredWindow, ReportsNinetySixPixelsPerInchUntilSetOrChanged) {
+  DpiEvents events;
+  TestLayeredWindow window;
+  window.Create({"Pinewick", {366, 211, 762, 564}, 32, 32}, &events);
+  EXPECT_EQ(window.PixelsPerInch(), 96);
+  window.SetPixelsPerInch(120);
+  EXPECT_EQ(window.PixelsPerInch(), 120);
+  EXPECT_TRUE(events.changes.empty());
+  window.ChangeDpi(192, {10, 20, 802, 726});
+  EXPECT_EQ(window.PixelsPerInch(), 192);
+  ASSERT_EQ(events.changes.size(), 1u);
+  EXPECT_EQ(events.changes[0].first, 192);
+  EXPECT_EQ(events.changes[0].second, (platform::Rect{10, 20, 802, 726}));
+  EXPECT_EQ(window.Bounds(), (platform::Rect{366, 211, 762, 564}));
 }
 
 // The key a call opened; 0, after a failed check, when it opened none.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/AlphaBitmap.h"
@@ -110,6 +111,48 @@ TEST_F(GdiTextTest, TheCellIsTheCharacterHeightAtTheScreensPixelsPerInch) {
   for (const auto& c : cases) {
     EXPECT_EQ(text_.MeasureText({kBundledFace, c.points, 0, kBlack}, "8").height, c.pixels) << c.points << " pt";
   }
+}
+
+// Rows holding any ink of black text on white, first and last; -1, -1 for none.
+std::pair<int, int> InkedRows(const Surface& surface) {
+  int first = -1;
+  int last = -1;
+  for (int y = 0; y < surface.Height(); ++y) {
+    for (int x = 0; x < surface.Width(); ++x) {
+      if (surface.PixelAt(x, y)[kGreen] == 255) continue;
+      if (first < 0) first = y;
+      last = y;
+      break;
+    }
+  }
+  return {first, last};
+}
+
+// A font drawn for a monitor of another scale names its pixels per inch; the
+// cell, and the ink drawn in it, grow with them.
+TEST_F(GdiTextTest, TheCellAndTheInkGrowWithThePixelsPerInchTheFontNames) {
+  const auto font = [](int pixelsPerInch) { return Font{kBundledFace, 15, 0, kBlack, pixelsPerInch}; };
+  const TextExtent at96 = text_.MeasureText(font(96), "8");
+  ASSERT_EQ(at96.height, 20);
+  const auto [top96, bottom96] = InkedRows(Drawn(text_, font(96), "8", kWhite, kBlack));
+  ASSERT_GE(top96, 0);
+  const struct {
+    int pixelsPerInch;
+    double scale;
+  } cases[] = {{120, 1.25}, {144, 1.5}, {192, 2.0}};
+  for (const auto& c : cases) {
+    const TextExtent extent = text_.MeasureText(font(c.pixelsPerInch), "8");
+    EXPECT_NEAR(extent.height, at96.height * c.scale, 1.0) << c.pixelsPerInch;
+    EXPECT_NEAR(extent.width, at96.width * c.scale, 1.0) << c.pixelsPerInch;
+    const auto [top, bottom] = InkedRows(Drawn(text_, font(c.pixelsPerInch), "8", kWhite, kBlack));
+    EXPECT_NEAR(bottom - top + 1, (bottom96 - top96 + 1) * c.scale, 2.0) << c.pixelsPerInch << ": ink";
+  }
+  // None named: the screen's.
+  const TextExtent atScreen = text_.MeasureText(font(ScreenPpi()), "12 days, 05:07:09");
+  const TextExtent unnamed = text_.MeasureText(font(0), "12 days, 05:07:09");
+  EXPECT_EQ(unnamed.width, atScreen.width);
+  EXPECT_EQ(unnamed.height, atScreen.height);
+  EXPECT_EQ(Drawn(text_, font(0), "8", kWhite, kBlack), Drawn(text_, font(ScreenPpi()), "8", kWhite, kBlack));
 }
 
 TEST_F(GdiTextTest, WidthsAddUpAndAllDigitsShareOneAdvance) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,11 @@ TEST_F(LayeredWindowTest, SystemMessagesBecomeEvents) {
       {WM_CLOSE, 0, 0, {"close requested"}},
       {WM_ENDSESSION, TRUE, 0, {"close requested"}},
       {WM_ENDSESSION, FALSE, 0, {}},
+      {WM_DISPLAYCHANGE, 32, MAKELPARAM(1920, 1080), {"displays changed"}},
+      {WM_SETTINGCHANGE, SPI_SETWORKAREA, 0, {"displays changed"}},
+      // Other settings leave the monitors as they are.
+      {WM_SETTINGCHANGE, SPI_SETDESKWALLPAPER, 0, {}},
+      {WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>("intl"), {}},
   };
   for (const Case& c : cases) {
     events.log.clear();
@@ -201,6 +208,87 @@ TEST_F(LayeredWindowTest, SystemMessagesBecomeEvents) {
     EXPECT_EQ(events.log, c.expected) << "message 0x" << std::hex << c.message;
   }
   EXPECT_TRUE(IsWindow(hwnd)) << "a close request leaves the window to the program";
+}
+
+// Putting the display mode back to the registry's is a display change of the
+// system's own, which Wine tells every top-level window of.
+TEST_F(LayeredWindowTest, ARealDisplayChangeReachesTheWindow) {
+  window.SetVisible(true);
+  testing::PumpFor(50);
+  events.log.clear();
+  ASSERT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+  EXPECT_TRUE(testing::PumpUntil([&] { return !events.log.empty(); }, 2000));
+  EXPECT_EQ(events.log, std::vector<std::string>{"displays changed"});
+}
+
+// The program decides where the window goes at its new scale; the backend
+// only passes the system's suggestion on.
+TEST_F(LayeredWindowTest, ANewPixelsPerInchIsPassedOnWithTheSuggestionAndMovesNothing) {
+  const struct {
+    WORD pixelsPerInch;
+    RECT suggested;
+    const char* expected;
+  } cases[] = {
+      {144, {549, 316, 1143, 846}, "dpi 144 suggesting 549,316,1143,846"},
+      {192, {-1500, 20, -708, 726}, "dpi 192 suggesting -1500,20,-708,726"},
+      {96, {366, 211, 762, 564}, "dpi 96 suggesting 366,211,762,564"},
+  };
+  for (const auto& c : cases) {
+    events.log.clear();
+    RECT suggested = c.suggested;
+    EXPECT_EQ(SendMessageA(window.Handle(), WM_DPICHANGED, MAKEWPARAM(c.pixelsPerInch, c.pixelsPerInch),
+                           reinterpret_cast<LPARAM>(&suggested)),
+              0);
+    testing::PumpFor(50);
+    EXPECT_EQ(events.log, std::vector<std::string>{c.expected});
+    EXPECT_EQ(window.Bounds(), Designed().bounds) << c.expected;
+  }
+}
+
+TEST_F(LayeredWindowTest, OnlyAMoveLoopThatMovedTheWindowTellsOfAUserMove) {
+  const struct {
+    const char* what;
+    std::optional<Rect> movedTo;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"a click without a drag", std::nullopt, {}},
+      {"a drag", Rect{400, 250, 796, 603}, {"moved by user"}},
+      {"a drag one pixel to the left", Rect{365, 211, 761, 564}, {"moved by user"}},
+  };
+  for (const auto& c : cases) {
+    events.log.clear();
+    SendMessageA(window.Handle(), WM_ENTERSIZEMOVE, 0, 0);
+    if (c.movedTo) {
+      const Rect& to = *c.movedTo;
+      SetWindowPos(window.Handle(), nullptr, to.left, to.top, to.right - to.left, to.bottom - to.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SendMessageA(window.Handle(), WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(events.log, c.expected) << c.what;
+  }
+}
+
+// The pixels per inch the test's Wine prefix is set to: ctest runs these
+// tests again in prefixes of their own at 144 and 192, Wine's default is 96.
+int PrefixPixelsPerInch() {
+  const char* set = std::getenv("PINEWICK_PREFIX_PIXELS_PER_INCH");
+  return set != nullptr ? std::atoi(set) : 96;
+}
+
+TEST_F(LayeredWindowTest, PixelsPerInchIsThePrefixsWhereverAndHoweverTheWindowIs) {
+  const int expected = PrefixPixelsPerInch();
+  EXPECT_EQ(window.PixelsPerInch(), expected) << "hidden";
+  MakeLayered();
+  ASSERT_EQ(window.Present(Surface(50, 40), {900, 700}), std::nullopt);
+  window.SetVisible(true);
+  testing::PumpFor(50);
+  EXPECT_EQ(window.PixelsPerInch(), expected) << "shown and moved";
+  // As the screen's own drawing surface reports it, for the text drawn for it.
+  const HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), expected);
+  ReleaseDC(nullptr, screen);
+  window.Destroy();
+  EXPECT_EQ(window.PixelsPerInch(), expected) << "no window: the screen's";
 }
 
 TEST_F(LayeredWindowTest, KeyboardContextMenuOpensAtTheCursor) {
