@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "app/file_names.h"
+#include "app/scaled_pictures.h"
 #include "app/uFrmOrvelCountdownClock.h"
 #include "base/error.h"
 
@@ -26,7 +27,10 @@ std::vector<std::string> ListNames(platform::Files& files, const std::string& fo
 void TfrmOrvelCountdownClock::PopupMenu1Popup() {
   UpdateDueDateCaptions();
   Skins1->Clear();
-  for (const std::string& name : ListNames(Os().files, JoinPath(ProgramFolder(), "skins"), ".png")) AddSkinMenuItem(name);
+  for (const std::string& name : ListNames(Os().files, JoinPath(ProgramFolder(), "skins"), ".png")) {
+    // "snow@2x" is a drawing of "snow", not a skin of its own.
+    if (!IsScaledDrawingName(name)) AddSkinMenuItem(name);
+  }
   Skins1->Add(std::make_unique<ui::MenuItem>("", "-"));
   ui::MenuItem& font = Skins1->Add(std::make_unique<ui::MenuItem>("MenuItem", "Edit skin font..."));
   font.onClick = [this](ui::MenuItem& sender) { EditCurrentSkin1Click(sender); };

@@ -65,9 +65,13 @@ void AppTest::Start() {
 void AppTest::Finish() { program_->Finish(); }
 
 void AppTest::Restart() {
+  Stop();
+  Start();
+}
+
+void AppTest::Stop() {
   Finish();
   program_.reset();
-  Start();
 }
 
 void AppTest::ChooseFromTrayMenu(std::vector<std::string> path) {

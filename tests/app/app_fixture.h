@@ -40,6 +40,8 @@ class AppTest : public ::testing::Test {
   void Finish();
   // The program ends and starts again on the same platform (registry, files).
   void Restart();
+  // The program ends (Finish) and is gone; Start() begins another.
+  void Stop();
   // True once Start() has run.
   bool Started() const { return program_ != nullptr; }
   TfrmOrvelCountdownClock& W() { return *program_->MainWindow(); }
