@@ -5,15 +5,20 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pinewick {
 namespace {
 
-// Weights are fixed-point with 14 fractional bits: small enough that both
-// passes sum in 32 bits, fine enough for any shrink a skin sees.
+// Weights are fixed-point with 14 fractional bits, and the first pass keeps 6
+// for the second: weights and kept values then fit 16 bits (the cubic's
+// overshoot included), so both passes multiply pairs of 16-bit lanes into 32-bit
+// sums, and the precision is still fine enough for any shrink a skin sees.
 constexpr int kWeightBits = 14;
 constexpr std::int32_t kOne = 1 << kWeightBits;
-// The first pass keeps 8 fractional bits for the second.
-constexpr int kKeptBits = 8;
+constexpr int kKeptBits = 6;
 constexpr int kFirstShift = kWeightBits - kKeptBits;
 constexpr int kSecondShift = kWeightBits + kKeptBits;
 
@@ -140,23 +145,75 @@ std::uint8_t ToByte(std::int32_t sum) {
   return static_cast<std::uint8_t>(std::clamp((sum + (1 << (kSecondShift - 1))) >> kSecondShift, 0, 255));
 }
 
-// One target row from a column-filtered source row of `values` (4 a pixel,
-// kKeptBits fractional bits).
-void FilterRow(const std::int32_t* values, const Taps& taps, std::uint8_t* out, int width) {
-  for (int x = 0; x < width; ++x, out += kBytesPerPixel) {
-    const std::int32_t* w = taps.weights.data() + taps.offset[static_cast<std::size_t>(x)];
-    const std::int32_t* v = values + static_cast<std::ptrdiff_t>(taps.first[static_cast<std::size_t>(x)]) * 4;
-    std::int32_t b = 0, g = 0, r = 0, a = 0;
-    for (int k = 0, n = taps.count[static_cast<std::size_t>(x)]; k < n; ++k, v += 4) {
-      b += v[0] * w[k];
-      g += v[1] * w[k];
-      r += v[2] * w[k];
-      a += v[3] * w[k];
+std::int16_t Kept(std::int32_t sum) {
+  return static_cast<std::int16_t>((sum + (1 << (kFirstShift - 1))) >> kFirstShift);
+}
+
+// The column pass of one output row: `count` source rows with their weights
+// into `count` values with kKeptBits fractional bits.
+void FilterColumns(const std::uint8_t* const* rows, const std::int32_t* w, int count, std::size_t values,
+                   std::int16_t* out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, two rows per step: a byte of each interleaved
+  // in 16-bit lanes, multiplied by the pair of weights and summed (pmaddwd).
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i half = _mm_set1_epi32(1 << (kFirstShift - 1));
+  for (; i + 16 <= values; i += 16) {
+    __m128i sum[4] = {zero, zero, zero, zero};
+    for (int k = 0; k < count; k += 2) {
+      const bool pair = k + 1 < count;
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[pair ? k + 1 : k] + i));
+      const std::uint32_t wb = pair ? static_cast<std::uint32_t>(w[k + 1]) : 0;
+      const __m128i weights = _mm_set1_epi32(static_cast<int>(wb << 16 | (static_cast<std::uint32_t>(w[k]) & 0xFFFF)));
+      const __m128i aLo = _mm_unpacklo_epi8(a, zero), aHi = _mm_unpackhi_epi8(a, zero);
+      const __m128i bLo = _mm_unpacklo_epi8(b, zero), bHi = _mm_unpackhi_epi8(b, zero);
+      sum[0] = _mm_add_epi32(sum[0], _mm_madd_epi16(_mm_unpacklo_epi16(aLo, bLo), weights));
+      sum[1] = _mm_add_epi32(sum[1], _mm_madd_epi16(_mm_unpackhi_epi16(aLo, bLo), weights));
+      sum[2] = _mm_add_epi32(sum[2], _mm_madd_epi16(_mm_unpacklo_epi16(aHi, bHi), weights));
+      sum[3] = _mm_add_epi32(sum[3], _mm_madd_epi16(_mm_unpackhi_epi16(aHi, bHi), weights));
     }
-    const std::uint8_t alpha = ToByte(a);
-    out[kBlue] = std::min(ToByte(b), alpha);
-    out[kGreen] = std::min(ToByte(g), alpha);
-    out[kRed] = std::min(ToByte(r), alpha);
+    for (__m128i& v : sum) v = _mm_srai_epi32(_mm_add_epi32(v, half), kFirstShift);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(sum[0], sum[1]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_packs_epi32(sum[2], sum[3]));
+  }
+#endif
+  for (; i < values; ++i) {
+    std::int32_t sum = 0;
+    for (int k = 0; k < count; ++k) sum += rows[k][i] * w[k];
+    out[i] = Kept(sum);
+  }
+}
+
+// The row pass: one target row from the column pass's values (4 a pixel).
+void FilterRow(const std::int16_t* values, const Taps& taps, std::uint8_t* out, int width) {
+  for (int x = 0; x < width; ++x, out += kBytesPerPixel) {
+    const auto xi = static_cast<std::size_t>(x);
+    const std::int32_t* w = taps.weights.data() + taps.offset[xi];
+    const std::int16_t* v = values + static_cast<std::ptrdiff_t>(taps.first[xi]) * 4;
+    const int n = taps.count[xi];
+    std::int32_t sum[4] = {};
+#if defined(__SSE2__)
+    // Two pixels per step, their channels interleaved: b0 b1 g0 g1 r0 r1 a0 a1.
+    __m128i acc = _mm_setzero_si128();
+    for (int k = 0; k < n; k += 2, v += 8) {
+      const bool pair = k + 1 < n;
+      const __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v));
+      const __m128i p1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair ? v + 4 : v));
+      const std::uint32_t w1 = pair ? static_cast<std::uint32_t>(w[k + 1]) : 0;
+      const __m128i weights = _mm_set1_epi32(static_cast<int>(w1 << 16 | (static_cast<std::uint32_t>(w[k]) & 0xFFFF)));
+      acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_unpacklo_epi16(p0, p1), weights));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sum), acc);
+#else
+    for (int k = 0; k < n; ++k, v += 4)
+      for (int c = 0; c < 4; ++c) sum[c] += v[c] * w[k];
+#endif
+    const std::uint8_t alpha = ToByte(sum[kAlpha]);
+    out[kBlue] = std::min(ToByte(sum[kBlue]), alpha);
+    out[kGreen] = std::min(ToByte(sum[kGreen]), alpha);
+    out[kRed] = std::min(ToByte(sum[kRed]), alpha);
     out[kAlpha] = alpha;
   }
 }
@@ -164,7 +221,7 @@ void FilterRow(const std::int32_t* values, const Taps& taps, std::uint8_t* out, 
 }  // namespace
 
 // Columns first, one output row at a time, so the only scratch is one source
-// row of sums; for the sizes here it costs the same as rows first.
+// row of kept values; for the sizes here it costs the same as rows first.
 void ResamplePremultiplied(const Surface& source, int width, int height, Surface& target) {
   if (width <= 0 || height <= 0 || source.Empty()) {
     target.Resize(0, 0);
@@ -183,18 +240,15 @@ void ResamplePremultiplied(const Surface& source, int width, int height, Surface
   const Taps rows = TapsFor(source.Width(), width);
   target.Resize(width, height);
   const std::size_t rowValues = static_cast<std::size_t>(source.Width()) * kBytesPerPixel;
-  std::vector<std::int32_t> sums(rowValues);
+  std::vector<std::int16_t> kept(rowValues);
+  std::vector<const std::uint8_t*> lines;
   for (int y = 0; y < height; ++y) {
-    std::fill(sums.begin(), sums.end(), 0);
     const auto yi = static_cast<std::size_t>(y);
-    const std::int32_t* w = columns.weights.data() + columns.offset[yi];
-    for (int k = 0; k < columns.count[yi]; ++k) {
-      const std::uint8_t* in = source.ScanLine(columns.first[yi] + k);
-      const std::int32_t weight = w[k];
-      for (std::size_t i = 0; i < rowValues; ++i) sums[i] += in[i] * weight;
-    }
-    for (std::int32_t& v : sums) v = (v + (1 << (kFirstShift - 1))) >> kFirstShift;
-    FilterRow(sums.data(), rows, target.ScanLine(y), width);
+    lines.clear();
+    for (int k = 0; k < columns.count[yi]; ++k) lines.push_back(source.ScanLine(columns.first[yi] + k));
+    FilterColumns(lines.data(), columns.weights.data() + columns.offset[yi], columns.count[yi], rowValues,
+                  kept.data());
+    FilterRow(kept.data(), rows, target.ScanLine(y), width);
   }
 }
 
