@@ -2,7 +2,7 @@
 # and the run script, and the two packages (a zip and a per-user installer).
 #
 # The program finds everything beside its executable, so the folder is flat:
-#   pinewick.exe  star.png  DSEG14Classic-Bold.ttf  skins\*.png  sounds\*.mp3
+#   pinewick.exe  star*.png  DSEG14Classic-Bold.ttf  skins\*.png  sounds\*.mp3
 #   LICENSES\     notices of the font and the libraries linked in
 # The font and the third-party licence texts come from this machine's Debian
 # packages at build time; none of them is committed.
@@ -50,10 +50,10 @@ file(GLOB _pinewick_sounds CONFIGURE_DEPENDS "${_assets}/sounds/*.mp3")
 install(FILES ${_pinewick_skins} DESTINATION skins)
 install(FILES ${_pinewick_sounds} DESTINATION sounds)
 set(_pinewick_assets ${_pinewick_skins} ${_pinewick_sounds})
-if(EXISTS "${_assets}/star.png")
-  install(FILES "${_assets}/star.png" DESTINATION .)
-  list(APPEND _pinewick_assets "${_assets}/star.png")
-endif()
+# star.png and its copies drawn for each display scale (star@2x.png, ...).
+file(GLOB _pinewick_stars CONFIGURE_DEPENDS "${_assets}/star.png" "${_assets}/star@*.png")
+install(FILES ${_pinewick_stars} DESTINATION .)
+list(APPEND _pinewick_assets ${_pinewick_stars})
 
 # Stage and package only once the program itself is part of the build.
 if(NOT TARGET pinewick)

@@ -36,12 +36,31 @@ icotool -c -o "$out/icon/pinewick.ico" \
   -b 32 "$tmp/icon16.png" -b 32 "$tmp/icon24.png" -b 32 "$tmp/icon32.png" \
   --raw="$tmp/icon64.png" --raw="$tmp/icon128.png"
 
-# Skins and the sparkle drawn over them: rendered at the drawings' own size.
+# Skins and the sparkle drawn over them: at the drawings' own size, and
+# again from the drawing for each display scale the program picks from
+# (name@1.25x.png and so on), so no scaled picture is a resampled one.
+# The size is given in pixels, round(size * scale) per axis: -z alone rounds
+# a fractional size up (star at 1.25: 27, not 26).
+scales=(1.25:125 1.5:150 2:200)  # file suffix : percent
+svg_size() {
+  sed -n '0,/<svg /{s/.*<svg [^>]*width="\([0-9]*\)" height="\([0-9]*\)".*/\1 \2/p}' "$1"
+}
+render_scaled() {
+  local svg=$1 png=$2 w h pair suffix percent
+  read -r w h < <(svg_size "$svg")
+  [[ -n $w && -n $h ]] || { echo "no width and height in $svg" >&2; exit 1; }
+  rsvg-convert "$svg" -o "$png.png"
+  for pair in "${scales[@]}"; do
+    suffix=${pair%%:*} percent=${pair#*:}
+    # round(size * percent / 100), halves up
+    rsvg-convert -w $(((w * percent + 50) / 100)) -h $(((h * percent + 50) / 100)) "$svg" -o "$png@${suffix}x.png"
+  done
+}
 mkdir -p "$out/skins"
 for skin in snow white nightlights ornament; do
-  rsvg-convert "$src/$skin.svg" -o "$out/skins/$skin.png"
+  render_scaled "$src/$skin.svg" "$out/skins/$skin"
 done
-rsvg-convert "$src/star.svg" -o "$out/star.png"
+render_scaled "$src/star.svg" "$out/star"
 
 # Sounds: synthesised to WAV, then MP3 at fixed settings (mono, 96 kbit/s
 # CBR, no ReplayGain scan, no ID3 tag) so the bytes depend only on the

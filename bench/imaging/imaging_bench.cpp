@@ -3,6 +3,7 @@
 #include "frame.h"
 #include "imaging/AlphaBitmap.h"
 #include "imaging/GBlur3.h"
+#include "imaging/resample.h"
 
 namespace pinewick::bench {
 namespace {
@@ -52,6 +53,36 @@ BENCHMARK(BM_GaussianBlur)
     ->Args({206, 22, 0})
     ->Args({206, 22, 1})
     ->Args({200, 300, 0});
+
+// A skin drawn at one scale shown at another: 200 x 300 grown to 125, 150
+// and 200 %, and the 2x picture shrunk to 112.5 %. Soft random content, so
+// no run of equal pixels makes it cheaper than a real skin.
+void BM_Resample(benchmark::State& state) {
+  Surface source(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  std::uint32_t seed = 777;
+  for (std::size_t i = 0; i < source.ByteSize(); i += 4) {
+    seed = seed * 1664525u + 1013904223u;
+    const auto alpha = static_cast<std::uint8_t>(seed >> 24);
+    for (int c = 0; c < 3; ++c) {
+      source.Bits()[i + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((seed >> (8 * c)) % (alpha + 1u));
+    }
+    source.Bits()[i + 3] = alpha;
+  }
+  const int width = static_cast<int>(state.range(2));
+  const int height = static_cast<int>(state.range(3));
+  Surface target;
+  for (auto _ : state) {
+    ResamplePremultiplied(source, width, height, target);
+    benchmark::DoNotOptimize(target.Bits());
+  }
+  state.SetItemsProcessed(state.iterations() * width * height);
+}
+BENCHMARK(BM_Resample)
+    ->ArgNames({"from_w", "from_h", "to_w", "to_h"})
+    ->Args({200, 300, 250, 375})
+    ->Args({200, 300, 300, 450})
+    ->Args({200, 300, 400, 600})
+    ->Args({400, 600, 225, 338});
 
 void BM_ComposeFrame(benchmark::State& state) {
   BuildBlurKernel(BlurKernel, 1.0, 255.0, 1.0);

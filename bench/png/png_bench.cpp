@@ -141,6 +141,9 @@ const std::vector<std::pair<std::string, Bytes>>& ShippedSkins() {
   static const std::vector<std::pair<std::string, Bytes>> skins = [] {
     std::vector<std::pair<std::string, Bytes>> all;
     for (const std::string& path : pinewick::png_test::PngFilesIn(PINEWICK_SKINS_DIR)) {
+      // The skins at their own size, the set the recorded figures are for;
+      // not their copies for other display scales (name@2x.png).
+      if (pinewick::png_test::FileName(path).find('@') != std::string::npos) continue;
       all.emplace_back(pinewick::png_test::TestNameOf(path), pinewick::png_test::ReadFileBytes(path));
     }
     // A missing folder would otherwise time an empty loop and call it fast.

@@ -18,10 +18,12 @@ namespace {
 
 const std::string kAssets = PINEWICK_ASSETS_DIR;
 
+// The skins at their own size; "name@2x" and the like are their scaled files.
 std::vector<std::string> Skins() {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(kAssets + "/skins")) {
-    if (entry.path().extension() == ".png") names.push_back(entry.path().stem().string());
+    const std::string stem = entry.path().stem().string();
+    if (entry.path().extension() == ".png" && stem.find('@') == std::string::npos) names.push_back(stem);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -103,6 +105,86 @@ TEST(Star, IsASmallSoftSparkleSmallerThanEverySkin) {
     skin.LoadFromFile(kAssets + "/skins/" + name + ".png");
     EXPECT_LT(star.Width(), skin.Width());
     EXPECT_LT(star.Height(), skin.Height());
+  }
+}
+
+struct Scale {
+  const char* suffix;
+  int percent;
+};
+const Scale kScales[] = {{"@1.25x", 125}, {"@1.5x", 150}, {"@2x", 200}};
+
+int Scaled(int size, int percent) { return (size * percent + 50) / 100; }
+
+struct Coverage {
+  double opaque = 0;  // fraction of the pixels
+  double alpha = 0;   // mean alpha, 0..1
+};
+
+Coverage CoverageOf(const PngImage& png) {
+  long opaque = 0, alpha = 0;
+  for (int y = 0; y < png.Height(); ++y) {
+    const std::uint8_t* row = png.AlphaScanline(y);
+    for (int x = 0; x < png.Width(); ++x) {
+      opaque += row[x] == 255;
+      alpha += row[x];
+    }
+  }
+  const double all = static_cast<double>(png.Width()) * png.Height();
+  return {opaque / all, alpha / 255.0 / all};
+}
+
+// Each picture is rendered again from its drawing for every display scale:
+// the program's reader takes it, it has the rounded scaled size, and it is the
+// same drawing (sharper edges turn a little more of it opaque, while its total
+// alpha barely moves).
+TEST(ScaledPictures, EachIsItsDrawingAtTheRoundedScaledSize) {
+  std::vector<std::string> pictures{"star"};
+  for (const std::string& name : Skins()) pictures.push_back("skins/" + name);
+  for (const std::string& picture : pictures) {
+    PngImage base;
+    base.LoadFromFile(kAssets + "/" + picture + ".png");
+    const Coverage at1 = CoverageOf(base);
+    for (const Scale& scale : kScales) {
+      const std::string file = picture + scale.suffix + ".png";
+      SCOPED_TRACE(file);
+      PngImage png;
+      ASSERT_NO_THROW(png.LoadFromFile(kAssets + "/" + file));
+      EXPECT_EQ(png.ColorType(), PngColorType::kRgbAlpha);
+      EXPECT_EQ(png.BitDepth(), 8);
+      EXPECT_EQ(png.Width(), Scaled(base.Width(), scale.percent));
+      EXPECT_EQ(png.Height(), Scaled(base.Height(), scale.percent));
+      EXPECT_EQ(CountAlpha(png).borderMax, 0) << "the drawing touches the edge of the picture";
+      const Coverage c = CoverageOf(png);
+      EXPECT_NEAR(c.opaque, at1.opaque, 0.03);
+      EXPECT_NEAR(c.alpha, at1.alpha, 0.005);
+    }
+  }
+}
+
+// Stars are placed by their centre, so the sparkle's solid core must sit at
+// the picture's centre at every scale, also where that falls between pixels.
+TEST(ScaledPictures, StarCoreIsAtTheCentreAtEveryScale) {
+  for (const char* suffix : {"", "@1.25x", "@1.5x", "@2x"}) {
+    SCOPED_TRACE(suffix);
+    PngImage star;
+    star.LoadFromFile(kAssets + "/star" + suffix + ".png");
+    const int w = star.Width(), h = star.Height();
+    for (const int y : {(h - 1) / 2, h / 2})
+      for (const int x : {(w - 1) / 2, w / 2}) EXPECT_EQ(star.AlphaScanline(y)[x], 255) << x << "," << y;
+    double sumX = 0, sumY = 0;
+    long opaque = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (star.AlphaScanline(y)[x] != 255) continue;
+        sumX += x + 0.5;
+        sumY += y + 0.5;
+        ++opaque;
+      }
+    }
+    ASSERT_GT(opaque, 0);
+    EXPECT_NEAR(sumX / opaque, w / 2.0, 0.25);
+    EXPECT_NEAR(sumY / opaque, h / 2.0, 0.25);
   }
 }
 

@@ -58,7 +58,7 @@ font_name=DSEG14Classic-Bold.ttf
 expected_layout() {
   {
     echo pinewick.exe
-    echo star.png
+    for f in "$assets"/star.png "$assets"/star@*.png; do [ -e "$f" ] && echo "${f##*/}"; done
     echo "$font_name"
     for f in "${licences[@]}"; do echo "LICENSES/$f"; done
     for f in "$assets"/skins/*.png; do [ -e "$f" ] && echo "skins/${f##*/}"; done
@@ -100,7 +100,7 @@ check_zip_layout() {
   local rel
   while IFS= read -r rel; do
     [ -f "$dir/$rel" ] && { cmp -s "$assets/$rel" "$dir/$rel" || fail "$rel differs from assets/$rel"; }
-  done < <(grep -E '^(skins|sounds)/|^star\.png$' <<<"$layout")
+  done < <(grep -E '^(skins|sounds)/|^star(@[0-9.]+x)?\.png$' <<<"$layout")
 
   # Each notice is its Debian package's copyright file, unchanged, and
   # carries the text it is there for.
