@@ -11,6 +11,7 @@ the session record.
 from __future__ import annotations
 
 import argparse
+import re
 import subprocess
 import sys
 import traceback
@@ -79,8 +80,10 @@ class Widget:
         return read_png(self.install_dir / "skins" / f"{name}.png")
 
     def skin_names(self) -> list[str]:
-        """The skins folder as the program lists it: Wine hands a folder out sorted by name."""
-        return sorted(p.stem for p in (self.install_dir / "skins").iterdir() if p.suffix.lower() == ".png")
+        """The skins folder as the program lists it: Wine hands a folder out sorted by name, and a
+        skin's drawings for other densities ("snow@2x") are no skins of their own."""
+        return sorted(p.stem for p in (self.install_dir / "skins").iterdir()
+                      if p.suffix.lower() == ".png" and not re.search(r"@(1\.25|1\.5|2)x$", p.stem, re.I))
 
     # ------------------------------------------------------------ process
 
