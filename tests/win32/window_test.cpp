@@ -151,6 +151,24 @@ TEST_F(LayeredWindowTest, PlacementRoundTripMovesAHiddenWindowWithoutShowingIt) 
   EXPECT_EQ(window.Bounds(), (Rect{50, 70, 150, 120}));
 }
 
+// Where a widget stored far off the screens goes is the program's choice: the
+// window takes the place exactly, hidden or shown.
+TEST_F(LayeredWindowTest, APlacementWhollyOffTheScreensIsTakenAsItIs) {
+  for (const bool visible : {false, true}) {
+    SCOPED_TRACE(visible ? "shown" : "hidden");
+    window.SetVisible(visible);
+    platform::Placement placement = window.GetPlacement();
+    placement.normalPosition = {5000, 4000, 5396, 4353};
+    window.SetPlacement(placement);
+    EXPECT_EQ(window.Bounds(), (Rect{5000, 4000, 5396, 4353}));
+    placement.normalPosition = {-3000, -2500, -2604, -2147};
+    window.SetPlacement(placement);
+    EXPECT_EQ(window.Bounds(), (Rect{-3000, -2500, -2604, -2147}));
+    EXPECT_EQ(window.Visible(), visible);
+  }
+  window.SetVisible(false);
+}
+
 TEST_F(LayeredWindowTest, StateAskedWhileHiddenComesWithTheShow) {
   window.SetState(platform::WindowState::kMaximized);
   EXPECT_FALSE(window.Visible());

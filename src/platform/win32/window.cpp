@@ -177,6 +177,17 @@ void Win32LayeredWindow::SetPlacement(const platform::Placement& placement) {
   native.ptMaxPosition = PointOf(placement.maxPosition);
   native.rcNormalPosition = RectOf(placement.normalPosition);
   SetWindowPlacement(window_.Get(), &native);
+  // The system pulls a rectangle that lies wholly off the screens onto one,
+  // by the window's size of the moment; whether and where the widget moves
+  // is the program's decision, made from the place as stored.
+  const platform::Rect& wanted = placement.normalPosition;
+  if (!IsIconic(window_.Get()) && !IsZoomed(window_.Get())) {
+    const platform::Rect now = Bounds();
+    if (now.left != wanted.left || now.top != wanted.top) {
+      SetWindowPos(window_.Get(), nullptr, wanted.left, wanted.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    }
+  }
 }
 
 platform::WindowState Win32LayeredWindow::State() {
