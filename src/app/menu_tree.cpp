@@ -55,6 +55,8 @@ const char* MenuItemName(MenuItemId id) {
       return "ShowDays1";
     case MenuItemId::kShowRandomStars1:
       return "ShowRandomStars1";
+    case MenuItemId::kGreetOnTheDay1:
+      return "GreetOnTheDay1";
     case MenuItemId::kSize1:
       return "Size1";
     case MenuItemId::kExit1:
@@ -163,7 +165,9 @@ std::vector<MenuNode> BuildDesignedMenu() {
                Check(Id::kOnTop1, "Always On Top", &W::OnTop1Click, true),
                Check(Id::kDisplayShadow1, "Display Shadow", &W::DisplayShadow1Click, true),
                Check(Id::kShowDays1, "Show Days Remaining", nullptr, true),
-               Check(Id::kShowRandomStars1, "Show Stars", nullptr, true), Submenu(Id::kSize1, "Size", SizeItems())}),
+               Check(Id::kShowRandomStars1, "Show Stars", nullptr, true),
+               Check(Id::kGreetOnTheDay1, "Greet on the Day", &W::GreetOnTheDay1Click, true),
+               Submenu(Id::kSize1, "Size", SizeItems())}),
       Separator("N2"),
       Command(Id::kExit1, "Exit", &W::Exit1Click),
   };

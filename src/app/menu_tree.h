@@ -34,6 +34,7 @@ enum class MenuItemId {
   kDisplayShadow1,
   kShowDays1,
   kShowRandomStars1,
+  kGreetOnTheDay1,
   kSize1,
   kExit1,
   kCount,  // not an item: the end of the list

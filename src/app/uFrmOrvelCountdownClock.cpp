@@ -61,12 +61,12 @@ TfrmOrvelCountdownClock::TfrmOrvelCountdownClock(ui::Application& app, const std
   PopupMenu1.onPopup = [this] { PopupMenu1Popup(); };
 
   // The order of writing and of restoring: a later radio mark wins. "Show
-  // Days Remaining" came last, so older settings simply lack it and keep the
-  // designed check.
+  // Days Remaining" and "Greet on the Day" came last, so older settings
+  // simply lack them and keep the designed check.
   std::vector<ui::StoredProperty> stored;
   for (ui::MenuItem* item : {chbStartup, DisplayShadow1, OnTop1, ShowHide1, EveryHalfHour1, EveryHour1, Never1,
                              ShowRandomStars1, Christmas1, ChristmasJanuary71, NewYear1, ChristmasDecember2420071,
-                             ShowDays1}) {
+                             ShowDays1, GreetOnTheDay1}) {
     stored.push_back({item, "Checked"});
   }
   FormStorage1.SetStoredProps(std::move(stored));
@@ -162,6 +162,8 @@ ui::MenuItem*& TfrmOrvelCountdownClock::MenuField(MenuItemId id) {
       return ShowDays1;
     case MenuItemId::kShowRandomStars1:
       return ShowRandomStars1;
+    case MenuItemId::kGreetOnTheDay1:
+      return GreetOnTheDay1;
     case MenuItemId::kSize1:
       return Size1;
     case MenuItemId::kExit1:
@@ -173,7 +175,7 @@ ui::MenuItem*& TfrmOrvelCountdownClock::MenuField(MenuItemId id) {
 void TfrmOrvelCountdownClock::FormCreate() {
   if (const auto failure = Window().MakeLayered()) App().ShowFailure(*failure);
   BuildBlurKernel(BlurKernel, kBlurRadius, kBlurMaximum, kBlurGranularity);
-  dDueDate = RollForward(kChristmasDay, Os().clock.Now());
+  dDueDate = DueDateFor(kChristmasDay, Os().clock.Now());
   sFoundPlace.clear();
   // A picture that cannot be read must not stop the clock: creation goes on
   // and reports once at its end.
@@ -195,6 +197,7 @@ void TfrmOrvelCountdownClock::FormCreate() {
   ResetStars(Stars);
   random_.seed(Os().clock.Seed());
   UpdateDueDateCaptions();
+  UpdateTrayHint();
   if (!problems.empty()) throw Error(ui::JoinReports(problems));
 }
 

@@ -12,6 +12,7 @@
 #include "app/stars.h"
 #include "app/widget_composer.h"
 #include "countdown/date_time.h"
+#include "countdown/due_date.h"
 #include "imaging/png/png_image.h"
 #include "imaging/surface.h"
 #include "ui/application.h"
@@ -73,6 +74,7 @@ class TfrmOrvelCountdownClock : public ui::Form {
   ui::MenuItem* DisplayShadow1 = nullptr;
   ui::MenuItem* ShowDays1 = nullptr;
   ui::MenuItem* ShowRandomStars1 = nullptr;
+  ui::MenuItem* GreetOnTheDay1 = nullptr;
   ui::MenuItem* Size1 = nullptr;
   ui::MenuItem* Exit1 = nullptr;
   ui::FormStorage FormStorage1;
@@ -165,6 +167,17 @@ class TfrmOrvelCountdownClock : public ui::Form {
   void ReselectDueDate();
   // Each due-date item names the year that choosing it would count down to.
   void UpdateDueDateCaptions();
+  void GreetOnTheDay1Click(ui::MenuItem& sender);
+  // The date counted down to for a holiday at `now`: its next occurrence,
+  // or, greeting on the day, the one whose day is still running.
+  TDateTime DueDateFor(DueDay day, TDateTime now);
+  // Whether `now` lies in the due day and the day is greeted.
+  bool Greeting(TDateTime now);
+  // Rolls over to the next occurrence once the greeted day is over; returns
+  // whether the due moment itself came since the last call.
+  bool FollowDueDay();
+  // "Pinewick: 8 days to Christmas"; the shell is told only of a change.
+  void UpdateTrayHint();
 
   // The folder of the executable, with its trailing backslash.
   std::string ProgramFolder();
@@ -203,6 +216,8 @@ class TfrmOrvelCountdownClock : public ui::Form {
   std::optional<platform::Point> keepCentre_;
   // Where the user left the widget before it was moved to be findable.
   std::optional<platform::Rect> userPlace_;
+  // The moment FollowDueDay last looked at.
+  std::optional<TDateTime> lastFollowed_;
 };
 
 }  // namespace pinewick

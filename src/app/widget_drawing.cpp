@@ -9,7 +9,13 @@ void TfrmOrvelCountdownClock::OnDrawWidget() {
   AdvanceStars();
   if (!Visible()) return;
   platform::Platform& os = Os();
-  sCountdownText = BuildCountdownText(dDueDate, os.clock.Now(), ReadTimeConventions(&os.locale));
+  const TDateTime now = os.clock.Now();
+  sCountdownText = BuildCountdownText(dDueDate, now, ReadTimeConventions(&os.locale));
+  if (Greeting(now)) {
+    for (ui::MenuItem* item : {ChristmasDecember2420071, Christmas1, ChristmasJanuary71, NewYear1}) {
+      if (const auto greeting = GreetingForTag(item->tag); greeting && item->Checked()) sCountdownText = *greeting;
+    }
+  }
   WidgetScene scene;
   // With no skin held (its file failed to decode) the caption stands alone.
   scene.skin = bmpSkin.get();
@@ -69,8 +75,16 @@ void TfrmOrvelCountdownClock::OnDrawWidget() {
 }
 
 void TfrmOrvelCountdownClock::tmrRefreshTimer() {
+  const bool dueMoment = FollowDueDay();
   OnDrawWidget();
-  CheckChime();
+  if (dueMoment) {
+    // The due moment's sound is the minute's one: an hourly chime at the
+    // same midnight would play it twice.
+    wLastMinute = MinuteOfHour(Os().clock.Now());
+    PlaySound();
+  } else {
+    CheckChime();
+  }
 }
 
 void TfrmOrvelCountdownClock::DisplayShadow1Click(ui::MenuItem&) { OnDrawWidget(); }

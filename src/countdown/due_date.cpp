@@ -1,6 +1,7 @@
 #include "countdown/due_date.h"
 
 #include <array>
+#include <cmath>
 
 namespace pinewick {
 
@@ -33,6 +34,34 @@ std::optional<std::string> HolidayNameForTag(int tag) {
   }
 }
 
+std::optional<std::string> GreetingForTag(int tag) {
+  switch (tag) {
+    case 0:
+    case 2:
+      return "Merry Christmas!";
+    case 1:
+      return "Happy New Year!";
+    case 3:
+      return "Happy Christmas Eve!";
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::string> ShortNameForTag(int tag) {
+  if (tag == 3) return "Christmas Eve";
+  return HolidayNameForTag(tag);
+}
+
+std::string TimeLeftText(std::string_view name, TDateTime due, TDateTime now) {
+  const std::string holiday(name);
+  if (now >= due) return holiday + " today";
+  const double days = std::floor(due - now);
+  if (days < 1) return "less than a day to " + holiday;
+  if (days < 2) return "1 day to " + holiday;
+  return std::to_string(static_cast<long long>(days)) + " days to " + holiday;
+}
+
 std::string DueDateCaption(std::string_view holiday, TDateTime due) {
   static constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",
                                                           "May",     "June",     "July",      "August",
@@ -46,6 +75,11 @@ TDateTime RollForward(DueDay due, TDateTime now) {
   const int year = YearOf(now);
   const TDateTime thisYear = EncodeDate(year, due.month, due.day);
   return now > thisYear ? EncodeDate(year + 1, due.month, due.day) : thisYear;
+}
+
+TDateTime RollForwardKeepingDueDay(DueDay due, TDateTime now) {
+  const TDateTime begun = RollForward(due, now - 1.0);
+  return now < begun + 1.0 ? begun : RollForward(due, now);
 }
 
 }  // namespace pinewick

@@ -28,6 +28,18 @@ std::optional<DueDay> DueDayForTag(int tag);
 // "Christmas", "New Year", "Julian Christmas", "Christmas" for the tags above.
 std::optional<std::string> HolidayNameForTag(int tag);
 
+// What the caption says on the holiday's own day: "Merry Christmas!" on
+// Christmas Day and Julian Christmas, "Happy Christmas Eve!", "Happy New Year!".
+std::optional<std::string> GreetingForTag(int tag);
+
+// The holiday's name in a short sentence: as HolidayNameForTag, but
+// "Christmas Eve" for Christmas Eve.
+std::optional<std::string> ShortNameForTag(int tag);
+
+// "8 days to Christmas", "1 day to Christmas", "less than a day to Christmas"
+// before `due`; "Christmas today" from `due` for a day; whole days only.
+std::string TimeLeftText(std::string_view name, TDateTime due, TDateTime now);
+
 // "New Year - January 1 2027": the holiday's name and the date counted down to.
 std::string DueDateCaption(std::string_view holiday, TDateTime due);
 
@@ -35,5 +47,9 @@ std::string DueDateCaption(std::string_view holiday, TDateTime due);
 // later than that midnight. Throws Error when that day does not exist in the
 // year (29 February outside leap years) or now lies outside the supported span.
 TDateTime RollForward(DueDay due, TDateTime now);
+
+// As RollForward, but a due day that has begun and not ended is still the one
+// counted to: its greeting shows until the day is over.
+TDateTime RollForwardKeepingDueDay(DueDay due, TDateTime now);
 
 }  // namespace pinewick

@@ -29,6 +29,14 @@ void TrayIcon::Show() {
   shown_ = !app_.Platform().tray.Add(hint_, this);
 }
 
+void TrayIcon::SetHint(std::string hint) {
+  hint = TrayHint(std::move(hint));
+  if (hint == hint_) return;
+  hint_ = std::move(hint);
+  // The shell modifies an icon it has; a failure leaves the old tip showing.
+  if (shown_) (void)app_.Platform().tray.Add(hint_, this);
+}
+
 void TrayIcon::Remove() {
   if (!shown_) return;
   shown_ = false;

@@ -29,6 +29,8 @@ class TrayIcon : public platform::TrayEvents {
   void Remove();
   bool Shown() const { return shown_; }
   const std::string& Hint() const { return hint_; }
+  // A shown icon takes a changed hint at once; the same hint changes nothing.
+  void SetHint(std::string hint);
 
   std::function<void()> onClick;
 
