@@ -180,6 +180,8 @@ def drawn_at(desk: Desktop, ppi: int, stage: Path) -> None:
         # Only this run's prefix: its widget, if still there, and its server.
         desk.run("wineserver", "-k", timeout=60, check=False)
     checks.done()
+    # Some 700 MB each; a failed run's stays for a look.
+    subprocess.run(["rm", "-rf", str(desk.prefix)], check=True)
 
 
 def main() -> int:

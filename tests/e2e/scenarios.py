@@ -53,6 +53,7 @@ FIRST_START_VALUES = {
     "FontSize": "15",
     "FontColor": "16777215",
     "FontStyle": "0",
+    "SizePercent": "100",
 }
 POSITION_VALUES = ("NormPos(1280x1024)", "NormPos")
 SAVED_NAMES = set(FIRST_START_VALUES) | set(POSITION_VALUES)
@@ -312,7 +313,7 @@ class Checks:
 
 
 def check_saved_settings(desk: Desktop, checks: Checks, geometry, skin: str) -> None:
-    """The 30 values of a save, as strings, for a widget at geometry showing skin."""
+    """The 31 values of a save, as strings, for a widget at geometry showing skin."""
     values = desk.registry(SETTINGS_KEY)
     if values is None:
         checks.expect(False, f"{SETTINGS_KEY} is missing")
