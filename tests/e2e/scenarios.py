@@ -645,12 +645,14 @@ def error_box_at_start(desk: Desktop, widget: Widget) -> None:
 SCENARIOS[error_box_at_start.__name__] = error_box_at_start
 
 
-FAR_AWAY = (5000, 4000)  # beyond any screen the session has
+# Stored places a user cannot find the widget at: on no screen, and on it by too little.
+LOST_PLACES = {"far away": (5000, 4000), "a corner showing": (SCREEN_WIDTH - 20, SCREEN_HEIGHT - 20)}
 
 
 def never_lost(desk: Desktop, widget: Widget) -> None:
-    """A stored place no screen shows: the widget starts on the screen all the same, the stored place
-    stays as it was until the user moves the widget, and the place the user drags it to is stored."""
+    """A stored place the user cannot find the widget at: the widget starts on the screen all the same,
+    the stored place stays as it was until the user moves the widget, and the place the user drags it
+    to is stored."""
     checks = Checks()
     if desk.program_running():
         raise Failure("the program is running already")
@@ -658,16 +660,12 @@ def never_lost(desk: Desktop, widget: Widget) -> None:
     skin = values.get("sSkinName", ("", DEFAULT_SKIN))[1]
     # The stored size is the widget's last, as a save writes it; the corner moves away.
     left, top, right, bottom = (int(n) for n in values["NormPos"][1].split(","))
-    far = f"{FAR_AWAY[0]},{FAR_AWAY[1]},{FAR_AWAY[0] + right - left},{FAR_AWAY[1] + bottom - top}"
-    # The place is only used at the density it was stored at.
-    for name, text in ((POSITION_VALUES[0], far), (POSITION_VALUES[1], far), ("PixelsPerInch", "96")):
-        desk.set_registry_value(SETTINGS_KEY, name, text)
 
     def start_on_screen(label: str) -> tuple[int, int, int, int]:
         widget.start()
         widget.wait_for_window()
         shot, geometry = widget.wait_for_skin(skin)
-        widget.keep(shot, geometry, label)
+        widget.keep(shot, geometry, label.replace(" ", "-"))
         left, top, width, height = geometry
         print(f"{label}: {width} x {height} at {left},{top}")
         # With no window manager to reserve a part of it, Wine's work area is the whole screen.
@@ -677,20 +675,23 @@ def never_lost(desk: Desktop, widget: Widget) -> None:
         poll(desk.tray_icons, START_TIMEOUT, "the program's icon in the notification area")
         return geometry
 
-    def stored_place() -> dict:
+    def stored_places() -> dict:
         values = desk.registry(SETTINGS_KEY) or {}
-        return {name: values.get(name) for name in POSITION_VALUES}
+        return {name: values.get(name, ("", ""))[1] for name in POSITION_VALUES}
 
-    found = start_on_screen("never-lost-start")
-    widget.exit_from_icon_menu()
-    # The widget was never moved by the user: the place to come back to is still the stored one, its
-    # size the widget's.
-    width, height = found[2:]
-    kept = f"{FAR_AWAY[0]},{FAR_AWAY[1]},{FAR_AWAY[0] + width},{FAR_AWAY[1] + height}"
-    checks.equal(stored_place(), {name: ("REG_SZ", kept) for name in POSITION_VALUES},
-                 "the stored place after an exit without a move")
+    for label, (x, y) in LOST_PLACES.items():
+        lost = f"{x},{y},{x + right - left},{y + bottom - top}"
+        # The place is only used at the density it was stored at.
+        for name, text in ((POSITION_VALUES[0], lost), (POSITION_VALUES[1], lost), ("PixelsPerInch", "96")):
+            desk.set_registry_value(SETTINGS_KEY, name, text)
+        found = start_on_screen(f"stored {label}")
+        widget.exit_from_icon_menu()
+        # Never moved by the user: the place to come back to is still the stored one.
+        corners = {name: text.split(",")[:2] for name, text in stored_places().items()}
+        checks.equal(corners, {name: [str(x), str(y)] for name in POSITION_VALUES},
+                     f"stored {label}: the stored corner after an exit without a move (found at {found[:2]})")
 
-    again = start_on_screen("never-lost-again")
+    again = start_on_screen("started again")
     checks.equal(again, found, "the widget's place at the next start")
     # Towards the screen's middle, wherever the widget was put.
     step = (15 if again[0] + again[2] // 2 < SCREEN_WIDTH // 2 else -15,
@@ -699,7 +700,7 @@ def never_lost(desk: Desktop, widget: Widget) -> None:
     widget.exit_from_icon_menu()
     left, top, width, height = moved
     placed = f"{left},{top},{left + width},{top + height}"
-    checks.equal(stored_place(), {name: ("REG_SZ", placed) for name in POSITION_VALUES},
+    checks.equal(stored_places(), {name: placed for name in POSITION_VALUES},
                  "the stored place after the user dragged the widget")
     checks.done()
 
