@@ -155,8 +155,9 @@ def drawn_at(desk: Desktop, ppi: int, stage: Path) -> None:
             widget.keep(shot, geometry, f"drawn-at-{ppi}-failed")
             raise Failure(f"{error}: at best {len(wrong)} of {skin.width * skin.height} pixels differ, "
                           f"first at {wrong[:5]}") from None
+        kept = widget.keep(shot, geometry, f"drawn-at-{ppi}")
         print(f"{ppi} ppi: window {geometry[2]} x {geometry[3]} at {geometry[0]},{geometry[1]}; "
-              f"{skin.width} x {skin.height} skin shown pixel for pixel: {widget.keep(shot, geometry, f'drawn-at-{ppi}')}")
+              f"{skin.width} x {skin.height} skin shown pixel for pixel: {kept}")
         checks.equal(geometry[2], skin.width, "the window's width")
         checks.expect(geometry[3] > skin.height, f"the window ({geometry[3]} high) has no room for a caption")
 

@@ -16,7 +16,8 @@ import sys
 import traceback
 from pathlib import Path
 
-from harness import SCREEN_HEIGHT, SCREEN_WIDTH, WINE_RUN, Desktop, Failure, Picture, XWindow, poll, process_alive, read_png
+from harness import (SCREEN_HEIGHT, SCREEN_WIDTH, WINE_RUN, Desktop, Failure, Picture, XWindow, poll, process_alive,
+                     read_png)
 
 SETTINGS_KEY = r"HKCU\Software\Quillmark\Pinewick\MainForm"
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
