@@ -250,15 +250,30 @@ class Widget:
         skin_left = self.skin_left((left, top, width, height), skin)
         hold = next((x, y) for y in range(skin.height // 2, skin.height) for x in range(skin.width // 2, skin.width)
                     if skin.opacity(x, y) == 255)
-        # The move starts at the first movement with the button down, from where that movement
-        # ended; so a small first step, then the travel the widget must follow exactly.
-        first = (3 if step[0] >= 0 else -3, 2 if step[1] >= 0 else -2)
+        # The move starts at the first movement with the button down, from where the pointer is when
+        # the system's move loop begins; on a busy machine that can be a motion later. So nudges until
+        # the widget follows, and the travel it must follow exactly from where it then rests.
+        nudge = (1 if step[0] >= 0 else -1, 1 if step[1] >= 0 else -1)
         self.desk.move_pointer(skin_left + hold[0], top + hold[1])
         self.desk.xdotool("mousedown", "1")
-        for dx, dy in [first] + [step] * steps:
-            self.desk.xdotool("mousemove_relative", "--sync", "--", str(dx), str(dy))
+        self.desk.xdotool("mousemove_relative", "--sync", "--", str(3 * nudge[0]), str(2 * nudge[1]))
+
+        def follows() -> bool:
+            self.desk.xdotool("mousemove_relative", "--sync", "--", str(nudge[0]), str(nudge[1]))
+            return self.geometry()[:2] != (left, top)
+
+        poll(follows, REACTION_TIMEOUT, "the widget to follow the pointer with the button down", 0.2)
+        seen = [self.geometry()[:2]]
+
+        def at_rest():
+            previous, seen[0] = seen[0], self.geometry()[:2]
+            return seen[0] if seen[0] == previous else None
+
+        start = poll(at_rest, REACTION_TIMEOUT, "the widget to catch up with the pointer", 0.3)
+        for _ in range(steps):
+            self.desk.xdotool("mousemove_relative", "--sync", "--", str(step[0]), str(step[1]))
         self.desk.xdotool("mouseup", "1")
-        target = (left + step[0] * steps, top + step[1] * steps)
+        target = (start[0] + step[0] * steps, start[1] + step[1] * steps)
         try:
             poll(lambda: self.geometry()[:2] == target, REACTION_TIMEOUT, f"the widget at {target}")
         except Failure as error:
