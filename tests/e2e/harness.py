@@ -518,6 +518,23 @@ class Desktop:
         """Stores a string value through Wine's own reg tool, as a user or an installer would."""
         self.run(str(WINE_RUN), "reg", "add", key, "/v", name, "/d", text, "/f", timeout=120)
 
+    def import_registry(self, keys: dict[str, dict[str, str | int]]) -> None:
+        """Several values at once through Wine's reg tool (one Wine start): strings, and numbers as REG_DWORD."""
+        roots = {"HKCU": "HKEY_CURRENT_USER", "HKLM": "HKEY_LOCAL_MACHINE"}
+        lines = ["REGEDIT4", ""]
+        for key, values in keys.items():
+            root, _, rest = key.partition("\\")
+            lines.append(f"[{roots.get(root, root)}\\{rest}]")
+            for name, value in values.items():
+                if isinstance(value, int):
+                    lines.append(f'"{name}"=dword:{value:08x}')
+                else:
+                    lines.append(f'"{name}"="' + value.replace("\\", "\\\\").replace('"', '\\"') + '"')
+            lines.append("")
+        path = self.state_dir / "import.reg"
+        path.write_text("\r\n".join(lines) + "\r\n")
+        self.run(str(WINE_RUN), "reg", "import", "Z:" + str(path.resolve()).replace("/", "\\"), timeout=120)
+
     def registry(self, key: str) -> dict[str, tuple[str, str]] | None:
         """The values of one key, name to (type, data), through Wine's own reg tool; None when the key is missing."""
         done = subprocess.run([str(WINE_RUN), "reg", "query", key], env=self.env(), stdout=subprocess.PIPE,

@@ -3,9 +3,9 @@ session's virtual screen, driven with real pointer and key events.
 
 Usage: scenarios.py --state DIR NAME. The scenarios build on each other in
 this order (CTest chains them with fixtures): first_start, tray_clicks,
-single_copy, drag_and_exit, second_start, skin_choice, broken_skin. What one
-leaves for the next (the program running, where the widget was dragged) is in
-the session record.
+single_copy, drag_and_exit, second_start, skin_choice, broken_skin,
+error_box_at_start, never_lost. What one leaves for the next (the program
+running, where the widget was dragged) is in the session record.
 """
 
 from __future__ import annotations
@@ -17,7 +17,8 @@ import sys
 import traceback
 from pathlib import Path
 
-from harness import SCREEN_WIDTH, WINE_RUN, Desktop, Failure, Picture, XWindow, poll, process_alive, read_png
+from harness import (SCREEN_HEIGHT, SCREEN_WIDTH, WINE_RUN, Desktop, Failure, Picture, XWindow, poll, process_alive,
+                     read_png)
 
 SETTINGS_KEY = r"HKCU\Software\Quillmark\Pinewick\MainForm"
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
@@ -54,6 +55,7 @@ FIRST_START_VALUES = {
     "FontSize": "15",
     "FontColor": "16777215",
     "FontStyle": "0",
+    "SizePercent": "100",
 }
 POSITION_VALUES = ("NormPos(1280x1024)", "NormPos")
 SAVED_NAMES = set(FIRST_START_VALUES) | set(POSITION_VALUES)
@@ -243,6 +245,46 @@ class Widget:
                 boxes.append((x0, y0, x1 - x0 + 1, y1 - y0 + 1))
         return boxes
 
+    def drag(self, skin_name: str, step: tuple[int, int], steps: int = 10) -> tuple[int, int, int, int]:
+        """Drags the widget by steps x step with real pointer events; returns its geometry afterwards."""
+        left, top, width, height = self.geometry()
+        skin = self.skin(skin_name)
+        # Take hold of an opaque pixel near the skin's middle: that is the widget, not its shadowed margin.
+        skin_left = self.skin_left((left, top, width, height), skin)
+        hold = next((x, y) for y in range(skin.height // 2, skin.height) for x in range(skin.width // 2, skin.width)
+                    if skin.opacity(x, y) == 255)
+        # The move starts at the first movement with the button down, from where the pointer is when
+        # the system's move loop begins; on a busy machine that can be a motion later. So nudges until
+        # the widget follows, and the travel it must follow exactly from where it then rests.
+        nudge = (1 if step[0] >= 0 else -1, 1 if step[1] >= 0 else -1)
+        self.desk.move_pointer(skin_left + hold[0], top + hold[1])
+        self.desk.xdotool("mousedown", "1")
+        self.desk.xdotool("mousemove_relative", "--sync", "--", str(3 * nudge[0]), str(2 * nudge[1]))
+
+        def follows() -> bool:
+            self.desk.xdotool("mousemove_relative", "--sync", "--", str(nudge[0]), str(nudge[1]))
+            return self.geometry()[:2] != (left, top)
+
+        poll(follows, REACTION_TIMEOUT, "the widget to follow the pointer with the button down", 0.2)
+        seen = [self.geometry()[:2]]
+
+        def at_rest():
+            previous, seen[0] = seen[0], self.geometry()[:2]
+            return seen[0] if seen[0] == previous else None
+
+        start = poll(at_rest, REACTION_TIMEOUT, "the widget to catch up with the pointer", 0.3)
+        for _ in range(steps):
+            self.desk.xdotool("mousemove_relative", "--sync", "--", str(step[0]), str(step[1]))
+        self.desk.xdotool("mouseup", "1")
+        target = (start[0] + step[0] * steps, start[1] + step[1] * steps)
+        try:
+            poll(lambda: self.geometry()[:2] == target, REACTION_TIMEOUT, f"the widget at {target}")
+        except Failure as error:
+            raise Failure(f"{error}; it is at {self.geometry()[:2]}") from None
+        moved = self.geometry()
+        print(f"dragged from {left},{top} to {moved[0]},{moved[1]}")
+        return moved
+
     def wait_for_skin(self, name: str, timeout: float = REACTION_TIMEOUT) -> tuple[Picture, tuple]:
         """Polls until the window shows the named skin; returns the screenshot and the window's geometry."""
         skin = self.skin(name)
@@ -290,7 +332,7 @@ class Checks:
 
 
 def check_saved_settings(desk: Desktop, checks: Checks, geometry, skin: str) -> None:
-    """The 30 values of a save, as strings, for a widget at geometry showing skin."""
+    """The 31 values of a save, as strings, for a widget at geometry showing skin."""
     values = desk.registry(SETTINGS_KEY)
     if values is None:
         checks.expect(False, f"{SETTINGS_KEY} is missing")
@@ -392,28 +434,7 @@ def tray_clicks(desk: Desktop, widget: Widget) -> None:
 def drag_and_exit(desk: Desktop, widget: Widget) -> None:
     checks = Checks()
     pid = widget.pid()
-    left, top, width, height = widget.geometry()
-    snow = widget.skin(DEFAULT_SKIN)
-    # Take hold of an opaque pixel near the skin's middle: that is the widget, not its shadowed margin.
-    skin_left = widget.skin_left((left, top, width, height), snow)
-    hold = next((x, y) for y in range(snow.height // 2, snow.height) for x in range(snow.width // 2, snow.width)
-                if snow.opacity(x, y) == 255)
-    grab = (skin_left + hold[0], top + hold[1])
-    # The move starts at the first movement with the button down, from where that movement
-    # ended; so a small first step, then the travel the widget must follow exactly.
-    first, step, steps = (3, 2), (15, 12), 10
-    desk.move_pointer(*grab)
-    desk.xdotool("mousedown", "1")
-    for dx, dy in [first] + [step] * steps:
-        desk.xdotool("mousemove_relative", "--sync", "--", str(dx), str(dy))
-    desk.xdotool("mouseup", "1")
-    target = (left + step[0] * steps, top + step[1] * steps)
-    try:
-        poll(lambda: widget.geometry()[:2] == target, REACTION_TIMEOUT, f"the widget at {target}")
-    except Failure as error:
-        raise Failure(f"{error}; it is at {widget.geometry()[:2]}") from None
-    moved = widget.geometry()
-    print(f"dragged from {left},{top} to {moved[0]},{moved[1]}")
+    moved = widget.drag(DEFAULT_SKIN, (15, 12))
     desk.record["dragged_to"] = list(moved[:2])
     desk.save()
 
@@ -641,6 +662,69 @@ def error_box_at_start(desk: Desktop, widget: Widget) -> None:
 
 
 SCENARIOS[error_box_at_start.__name__] = error_box_at_start
+
+
+# Stored places a user cannot find the widget at: on no screen, and on it by too little.
+LOST_PLACES = {"far away": (5000, 4000), "a corner showing": (SCREEN_WIDTH - 20, SCREEN_HEIGHT - 20)}
+
+
+def never_lost(desk: Desktop, widget: Widget) -> None:
+    """A stored place the user cannot find the widget at: the widget starts on the screen all the same,
+    the stored place stays as it was until the user moves the widget, and the place the user drags it
+    to is stored."""
+    checks = Checks()
+    if desk.program_running():
+        raise Failure("the program is running already")
+    values = desk.registry(SETTINGS_KEY) or {}
+    skin = values.get("sSkinName", ("", DEFAULT_SKIN))[1]
+    # The stored size is the widget's last, as a save writes it; the corner moves away.
+    left, top, right, bottom = (int(n) for n in values["NormPos"][1].split(","))
+
+    def start_on_screen(label: str) -> tuple[int, int, int, int]:
+        widget.start()
+        widget.wait_for_window()
+        shot, geometry = widget.wait_for_skin(skin)
+        widget.keep(shot, geometry, label.replace(" ", "-"))
+        left, top, width, height = geometry
+        print(f"{label}: {width} x {height} at {left},{top}")
+        # With no window manager to reserve a part of it, Wine's work area is the whole screen.
+        checks.expect(0 <= left and 0 <= top and left + width <= SCREEN_WIDTH and top + height <= SCREEN_HEIGHT,
+                      f"{label}: the widget ({width} x {height} at {left},{top}) is not wholly on the "
+                      f"{SCREEN_WIDTH} x {SCREEN_HEIGHT} screen")
+        poll(desk.tray_icons, START_TIMEOUT, "the program's icon in the notification area")
+        return geometry
+
+    def stored_places() -> dict:
+        values = desk.registry(SETTINGS_KEY) or {}
+        return {name: values.get(name, ("", ""))[1] for name in POSITION_VALUES}
+
+    for label, (x, y) in LOST_PLACES.items():
+        lost = f"{x},{y},{x + right - left},{y + bottom - top}"
+        # The place is only used at the density it was stored at.
+        for name, text in ((POSITION_VALUES[0], lost), (POSITION_VALUES[1], lost), ("PixelsPerInch", "96")):
+            desk.set_registry_value(SETTINGS_KEY, name, text)
+        found = start_on_screen(f"stored {label}")
+        widget.exit_from_icon_menu()
+        # Never moved by the user: the place to come back to is still the stored one.
+        corners = {name: text.split(",")[:2] for name, text in stored_places().items()}
+        checks.equal(corners, {name: [str(x), str(y)] for name in POSITION_VALUES},
+                     f"stored {label}: the stored corner after an exit without a move (found at {found[:2]})")
+
+    again = start_on_screen("started again")
+    checks.equal(again, found, "the widget's place at the next start")
+    # Towards the screen's middle, wherever the widget was put.
+    step = (15 if again[0] + again[2] // 2 < SCREEN_WIDTH // 2 else -15,
+            12 if again[1] + again[3] // 2 < SCREEN_HEIGHT // 2 else -12)
+    moved = widget.drag(skin, step)
+    widget.exit_from_icon_menu()
+    left, top, width, height = moved
+    placed = f"{left},{top},{left + width},{top + height}"
+    checks.equal(stored_places(), {name: placed for name in POSITION_VALUES},
+                 "the stored place after the user dragged the widget")
+    checks.done()
+
+
+SCENARIOS[never_lost.__name__] = never_lost
 
 
 def main() -> int:
