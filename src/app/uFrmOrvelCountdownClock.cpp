@@ -85,6 +85,9 @@ TfrmOrvelCountdownClock::TfrmOrvelCountdownClock(ui::Application& app, const std
   OnMovedByUser = [this] { FormMovedByUser(); };
 
   starStartMs_ = Os().clock.Milliseconds();
+  // The icon's first tip already tells the time left.
+  dDueDate = DueDateFor(kChristmasDay, Os().clock.Now());
+  UpdateTrayHint();
   RxTrayIcon1.onClick = [this] { RxTrayIcon1Click(); };
   RxTrayIcon1.Show();
 

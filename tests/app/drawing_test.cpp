@@ -327,6 +327,8 @@ TEST_P(AppDrawingText, CaptionShowsTheCountdown) {
   for (const char* item : {"Christmas1", "ChristmasJanuary71", "NewYear1", "ChristmasDecember2420071"}) {
     StoreSetting(std::string(item) + "_Checked", std::string(item) == c.dueItem ? "True" : "False");
   }
+  // The due day itself is greeted unless this is off.
+  StoreSetting("GreetOnTheDay1_Checked", "False");
   StoreStarsOff();
   DateTimeParts start = c.firstTick;
   start.millisecond = 780;
@@ -341,7 +343,7 @@ TEST_P(AppDrawingText, CaptionShowsTheCountdown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, AppDrawingText,
-    ::testing::Values(ShownTextCase{"ChristmasDayRollsToNextYear", {2026, 12, 25, 10, 0, 1, 0}, "Christmas1",
+    ::testing::Values(ShownTextCase{"ChristmasDayUngreetedRollsToNextYear", {2026, 12, 25, 10, 0, 1, 0}, "Christmas1",
                                     "364 days, 13:59:59"},
                       ShownTextCase{"JulianChristmasThisYear", {2027, 1, 3, 18, 0, 1, 0}, "ChristmasJanuary71",
                                     "3 days, 05:59:59"},
@@ -349,7 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     "16 days, 23:59:59"}),
     [](const auto& tpi) { return std::string(tpi.param.what); });
 
-TEST_F(AppDrawing, PassedDueMomentCountsUpwardWhileShown) {
+TEST_F(AppDrawing, PassedDueMomentCountsUpwardWhileShownWithoutGreeting) {
+  StoreSetting("GreetOnTheDay1_Checked", "False");
   os.Clock().SetNow({2026, 12, 24, 23, 0, 0, 0});
   Start();
   EXPECT_EQ(W().sCountdownText, "0 days, 01:00:00");

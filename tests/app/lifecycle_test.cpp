@@ -6,7 +6,7 @@
 namespace pinewick::testing {
 namespace {
 
-constexpr int kSettingsValueCount = 31;
+constexpr int kSettingsValueCount = 32;
 
 class LifecycleTest : public AppTest {
  protected:
@@ -31,7 +31,7 @@ TEST_F(LifecycleTest, StartHidesTheApplicationWindowAndShowsTheWidgetOnTop) {
   Start();
   EXPECT_TRUE(os.AppWindow().Hidden());
   EXPECT_TRUE(os.Tray().Added());
-  EXPECT_EQ(os.Tray().Hint(), "Pinewick");
+  EXPECT_EQ(os.Tray().Hint(), "Pinewick: 9 days to Christmas");
   EXPECT_EQ(os.Window().Desc().caption, "Pinewick");
   EXPECT_EQ(os.Window().Desc().minWidth, 32);
   EXPECT_EQ(os.Window().Desc().minHeight, 32);

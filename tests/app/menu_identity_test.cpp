@@ -42,6 +42,7 @@ const FieldCase kFields[] = {
     {&W::DisplayShadow1, "DisplayShadow1"},
     {&W::ShowDays1, "ShowDays1"},
     {&W::ShowRandomStars1, "ShowRandomStars1"},
+    {&W::GreetOnTheDay1, "GreetOnTheDay1"},
     {&W::Size1, "Size1"},
     {&W::Exit1, "Exit1"},
 };
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenMenuCase{"SubmenuItemDropped", "OnTop1", kDrop, "the context menu has no item for OnTop1"},
         BrokenMenuCase{"SubmenuDroppedWithItsItems", "Settings1", kDrop,
                        "the context menu has no item for Settings1, chbStartup, OnTop1, DisplayShadow1, ShowDays1, "
-                       "ShowRandomStars1, Size1"},
+                       "ShowRandomStars1, GreetOnTheDay1, Size1"},
         // Its name alone no longer makes it the window's "Skins".
         BrokenMenuCase{"IdentityTakenAway", "Skins1", GiveIdentity(MenuItemId::kNone),
                        "the context menu has no item for Skins1"},

@@ -101,6 +101,7 @@ TEST_F(AppMenu, WholeMenuAsDesignedWithDistinctAccessKeys) {
                                "  [x] Display Shadow\n"
                                "  [x] Show Days Remaining\n"
                                "  [x] Show Stars\n"
+                               "  [x] Greet on the Day\n"
                                "  Size >\n"
                                "    75%\n"
                                "    (o) 100%\n"
@@ -244,6 +245,8 @@ TEST_F(AppMenu, CheckedDueDateItemUnchecksAndStillSetsTheDate) {
   Start();
   ASSERT_TRUE(W().Christmas1->Checked());
   ASSERT_EQ(W().dDueDate, EncodeDate(2026, 12, 25));
+  // Greeted, the day itself would still be the one counted to.
+  W().GreetOnTheDay1->SetChecked(false);
   os.Window().SetHint("");
   // Past this year's Christmas the date rolls on to the next.
   os.Clock().SetNow({2026, 12, 25, 10, 0, 0, 0});

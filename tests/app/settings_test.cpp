@@ -77,7 +77,7 @@ TEST_F(SettingsTest, FirstStartUsesTheDesignAndStoresNothingBeforeTheFirstSave) 
 
 // ---------------------------------------------------------------- save
 
-TEST_F(SettingsTest, HideWritesTheThirtyOneValuesInOrder) {
+TEST_F(SettingsTest, HideWritesTheThirtyTwoValuesInOrder) {
   Start();
   os.Registry().ClearLog();
   ToggleFromTray();
@@ -110,6 +110,7 @@ TEST_F(SettingsTest, HideWritesTheThirtyOneValuesInOrder) {
       {"NewYear1_Checked", "False"},
       {"ChristmasDecember2420071_Checked", "False"},
       {"ShowDays1_Checked", "True"},
+      {"GreetOnTheDay1_Checked", "True"},
       {"foundPlace", ""},
       {"SelectedWeather", "0"},
       {"sSkinName", "snow"},

@@ -47,6 +47,7 @@ FIRST_START_VALUES = {
     "NewYear1_Checked": "False",
     "ChristmasDecember2420071_Checked": "False",
     "ShowDays1_Checked": "True",
+    "GreetOnTheDay1_Checked": "True",
     "foundPlace": "",
     "SelectedWeather": "0",
     "sSkinName": DEFAULT_SKIN,

@@ -32,6 +32,7 @@ inline const std::vector<std::string> kSavedNames = {
     "NewYear1_Checked",
     "ChristmasDecember2420071_Checked",
     "ShowDays1_Checked",
+    "GreetOnTheDay1_Checked",
     "foundPlace",
     "SelectedWeather",
     "sSkinName",

@@ -137,13 +137,14 @@ class FormStorageTest : public ::testing::Test {
     Add(settings, "DisplayShadow1", "Display Shadow", true);
     Add(settings, "ShowDays1", "Show Days Remaining", true);
     Add(settings, "ShowRandomStars1", "Show Stars", true);
+    Add(settings, "GreetOnTheDay1", "Greet on the Day", true);
   }
 
   std::vector<StoredProperty> StoredList() {
     std::vector<StoredProperty> list;
     for (const char* name : {"chbStartup", "DisplayShadow1", "OnTop1", "ShowHide1", "EveryHalfHour1", "EveryHour1",
                              "Never1", "ShowRandomStars1", "Christmas1", "ChristmasJanuary71", "NewYear1",
-                             "ChristmasDecember2420071", "ShowDays1"}) {
+                             "ChristmasDecember2420071", "ShowDays1", "GreetOnTheDay1"}) {
       list.push_back({&Item(name), "Checked"});
     }
     return list;
@@ -212,6 +213,7 @@ TEST_F(FormStorageTest, HideWritesTheThirtyValuesInOrder) {
       {"NewYear1_Checked", "False"},
       {"ChristmasDecember2420071_Checked", "False"},
       {"ShowDays1_Checked", "True"},
+      {"GreetOnTheDay1_Checked", "True"},
       {"foundPlace", "Oslo"},
       {"SelectedWeather", "-3"},
       {"sSkinName", "white"},
