@@ -7,13 +7,11 @@
 namespace pinewick::win32 {
 
 // Control ids of the event dialog, for whoever drives it from outside.
-enum EventDialogControl : int {
-  kEventNameEdit = 101,
-  kEventDatePicker = 102,
-  kEventTimePicker = 103,
-  kEventEveryYearBox = 104,
-  kEventProblemText = 105,
-};
+inline constexpr int kEventNameEdit = 101;
+inline constexpr int kEventDatePicker = 102;
+inline constexpr int kEventTimePicker = 103;
+inline constexpr int kEventEveryYearBox = 104;
+inline constexpr int kEventProblemText = 105;
 
 // The "My Event" dialog, modal over `owner` (which may be null). OK with a
 // name writes the choice into `event` and returns true; Cancel, Esc and the
