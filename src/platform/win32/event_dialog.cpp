@@ -157,7 +157,8 @@ std::wstring ShortTimeFormat() {
 
 void FillIn(HWND dialog, const platform::EventDetails& event) {
   const std::wstring name = Widen(event.name);
-  // A longer name than the limit came from elsewhere; it is shown whole rather than cut.
+  // The edit counts UTF-16 units: one a character in every script of the basic plane. A longer name
+  // than the limit came from elsewhere; it is shown whole rather than cut.
   const std::size_t limit = std::max<std::size_t>(platform::kEventNameMaxLength, name.size());
   SendDlgItemMessageW(dialog, kEventNameEdit, EM_LIMITTEXT, limit, 0);
   SetDlgItemTextW(dialog, kEventNameEdit, name.c_str());
