@@ -31,4 +31,14 @@ bool TestDialogs::PickFont(Font& font) {
   return true;
 }
 
+bool TestDialogs::EditEvent(platform::EventDetails& event) {
+  eventDialogs_.push_back(event);
+  if (eventAnswers_.empty()) return false;
+  const std::optional<platform::EventDetails> answer = std::move(eventAnswers_.front());
+  eventAnswers_.pop_front();
+  if (!answer) return false;
+  event = *answer;
+  return true;
+}
+
 }  // namespace pinewick::testing

@@ -29,12 +29,18 @@ class TestDialogs : public platform::Dialogs {
   // Records the font handed in; the next scripted answer decides, and
   // without one the dialog is cancelled.
   bool PickFont(Font& font) override;
+  // Records the details handed in; the next scripted answer decides.
+  bool EditEvent(platform::EventDetails& event) override;
 
   // --- scripting
   // Runs inside every message box, nested ones included (see Depth()).
   void WhileOpen(std::function<void()> hook) { whileOpen_ = std::move(hook); }
   void AcceptFontNext(Font font) { fontAnswers_.push_back(std::move(font)); }
   void CancelFontNext() { fontAnswers_.push_back(std::nullopt); }
+  // The next EditEvent ends with OK and these details, or with Cancel;
+  // without an answer it is cancelled.
+  void AcceptEventNext(platform::EventDetails event) { eventAnswers_.push_back(std::move(event)); }
+  void CancelEventNext() { eventAnswers_.push_back(std::nullopt); }
 
   // --- inspection
   const std::vector<ShownMessageBox>& Boxes() const { return boxes_; }
@@ -43,6 +49,8 @@ class TestDialogs : public platform::Dialogs {
   int MaxDepth() const { return maxDepth_; }
   // The font each PickFont call was given, in order.
   const std::vector<Font>& FontDialogs() const { return fontDialogs_; }
+  // The details each EditEvent call was given, in order.
+  const std::vector<platform::EventDetails>& EventDialogs() const { return eventDialogs_; }
 
  private:
   std::vector<ShownMessageBox> boxes_;
@@ -51,6 +59,8 @@ class TestDialogs : public platform::Dialogs {
   int maxDepth_ = 0;
   std::deque<std::optional<Font>> fontAnswers_;
   std::vector<Font> fontDialogs_;
+  std::deque<std::optional<platform::EventDetails>> eventAnswers_;
+  std::vector<platform::EventDetails> eventDialogs_;
 };
 
 }  // namespace pinewick::testing

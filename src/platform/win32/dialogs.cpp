@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include "platform/win32/event_dialog.h"
 #include "platform/win32/log_font.h"
 #include "platform/win32/text_rasteriser.h"
 
@@ -34,5 +35,7 @@ bool Win32Dialogs::PickFont(Font& font) {
   font.color = static_cast<Color>(request.rgbColors & 0xFFFFFF);
   return true;
 }
+
+bool Win32Dialogs::EditEvent(platform::EventDetails& event) { return RunEventDialog(GetActiveWindow(), event); }
 
 }  // namespace pinewick::win32
