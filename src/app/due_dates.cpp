@@ -55,6 +55,13 @@ void TfrmOrvelCountdownClock::GreetOnTheDay1Click(ui::MenuItem&) {
   OnDrawWidget();
 }
 
+ui::MenuItem* TfrmOrvelCountdownClock::CheckedDueDateItem() {
+  for (ui::MenuItem* item : {ChristmasDecember2420071, Christmas1, ChristmasJanuary71, NewYear1}) {
+    if (item->Checked()) return item;
+  }
+  return nullptr;
+}
+
 bool TfrmOrvelCountdownClock::Greeting(TDateTime now) {
   return GreetOnTheDay1->Checked() && now >= dDueDate && now < dDueDate + 1.0;
 }
@@ -72,17 +79,15 @@ bool TfrmOrvelCountdownClock::FollowDueDay() {
 }
 
 void TfrmOrvelCountdownClock::UpdateTrayHint() {
+  const ui::MenuItem* item = CheckedDueDateItem();
+  if (item == nullptr) return;
+  const auto name = ShortNameForTag(item->tag);
+  const auto day = DueDayForTag(item->tag);
+  if (!name || !day) return;
   const TDateTime now = Os().clock.Now();
-  for (ui::MenuItem* item : {ChristmasDecember2420071, Christmas1, ChristmasJanuary71, NewYear1}) {
-    if (!item->Checked()) continue;
-    const auto name = ShortNameForTag(item->tag);
-    const auto day = DueDayForTag(item->tag);
-    if (!name || !day) return;
-    // Counting on past its day (greeting off), the tip already tells of the next one.
-    const TDateTime due = now >= dDueDate + 1.0 ? RollForward(*day, now) : dDueDate;
-    RxTrayIcon1.SetHint(kTrayHintStart + TimeLeftText(*name, due, now));
-    return;
-  }
+  // Counting on past its day (greeting off), the tip already tells of the next one.
+  const TDateTime due = now >= dDueDate + 1.0 ? RollForward(*day, now) : dDueDate;
+  RxTrayIcon1.SetHint(kTrayHintStart + TimeLeftText(*name, due, now));
 }
 
 }  // namespace pinewick

@@ -173,6 +173,8 @@ class TfrmOrvelCountdownClock : public ui::Form {
   TDateTime DueDateFor(DueDay day, TDateTime now);
   // Whether `now` lies in the due day and the day is greeted.
   bool Greeting(TDateTime now);
+  // The checked holiday item; null when none is checked.
+  ui::MenuItem* CheckedDueDateItem();
   // Rolls over to the next occurrence once the greeted day is over; returns
   // whether the due moment itself came since the last call.
   bool FollowDueDay();

@@ -11,10 +11,8 @@ void TfrmOrvelCountdownClock::OnDrawWidget() {
   platform::Platform& os = Os();
   const TDateTime now = os.clock.Now();
   sCountdownText = BuildCountdownText(dDueDate, now, ReadTimeConventions(&os.locale));
-  if (Greeting(now)) {
-    for (ui::MenuItem* item : {ChristmasDecember2420071, Christmas1, ChristmasJanuary71, NewYear1}) {
-      if (const auto greeting = GreetingForTag(item->tag); greeting && item->Checked()) sCountdownText = *greeting;
-    }
+  if (const ui::MenuItem* item = CheckedDueDateItem(); item != nullptr && Greeting(now)) {
+    if (const auto greeting = GreetingForTag(item->tag)) sCountdownText = *greeting;
   }
   WidgetScene scene;
   // With no skin held (its file failed to decode) the caption stands alone.
