@@ -147,6 +147,46 @@ TEST(TestClock, ReadsTheStartMomentPlusTheLoopsElapsedTimeExactly) {
   EXPECT_THROW(clock.SetNow({2023, 2, 29, 0, 0, 0, 0}), Error);
 }
 
+// The zone the due day's 24 hours are measured in: Central European time in 2027
+// changes on 28 March and 31 October, at 01:00 UTC.
+TEST(TestClock, KeepsLocalAndUniversalTimeApartAcrossTheChangesOfTheClocks) {
+  TestEventLoop loop;
+  TestClock clock(loop);
+  clock.SetZone(60, CentralEuropeanChanges(2026, 2028));
+  struct Row {
+    const char* what;
+    DateTimeParts local;
+    DateTimeParts utc;  // UtcFromLocal's answer
+  } const rows[] = {
+      {"winter", {2027, 1, 10, 12, 0, 0, 0}, {2027, 1, 10, 11, 0, 0, 0}},
+      {"summer", {2027, 7, 10, 12, 0, 0, 0}, {2027, 7, 10, 10, 0, 0, 0}},
+      {"just before going forward", {2027, 3, 28, 1, 59, 59, 999}, {2027, 3, 28, 0, 59, 59, 999}},
+      {"the hour that never comes keeps the winter offset", {2027, 3, 28, 2, 30, 0, 0}, {2027, 3, 28, 1, 30, 0, 0}},
+      {"just after going forward", {2027, 3, 28, 3, 0, 0, 0}, {2027, 3, 28, 1, 0, 0, 0}},
+      {"the hour that comes twice is the first", {2027, 10, 31, 2, 30, 0, 0}, {2027, 10, 31, 0, 30, 0, 0}},
+      {"after going back", {2027, 10, 31, 3, 0, 0, 0}, {2027, 10, 31, 2, 0, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(clock.UtcFromLocal(EncodeDateTime(row.local)), EncodeDateTime(row.utc)) << row.what;
+  }
+  // Walking through the night the clocks go back: local time repeats an
+  // hour, universal time runs on evenly.
+  clock.SetNow({2027, 10, 31, 1, 30, 0, 0});
+  const double startUtc = clock.NowUtc();
+  std::vector<int> localHours;
+  for (int step = 0; step < 4; ++step) {
+    EXPECT_NEAR(clock.NowUtc(), startUtc + step / 24.0, 1e-9) << step;
+    localHours.push_back(clock.NowParts().hour);
+    loop.Advance(3'600'000);
+  }
+  EXPECT_EQ(localHours, (std::vector<int>{1, 2, 2, 3}));
+  // A new zone keeps the universal time.
+  const double utc = clock.NowUtc();
+  clock.SetZone(0, {});
+  EXPECT_EQ(clock.NowUtc(), utc);
+  EXPECT_EQ(clock.Now(), utc);
+}
+
 TEST(TestLayeredWindow, KeepsEachPresentedPictureAndTakesItsPlaceAndSize) {
   TestLayeredWindow window;
   window.Create({"Pinewick", {366, 211, 762, 564}, 32, 32}, nullptr);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "countdown/date_time.h"
+
+namespace pinewick {
+
+// The user's own event: a name, a local moment (seconds and milliseconds
+// zero) and whether it comes back every year.
+struct OwnEvent {
+  std::string name;
+  DateTimeParts moment;
+  bool everyYear = false;
+
+  friend bool operator==(const OwnEvent&, const OwnEvent&) = default;
+};
+
+inline constexpr std::size_t kOwnEventNameMaxCharacters = 60;
+
+// "2027-05-03T18:30": the stored form of the moment.
+std::string FormatIsoMoment(const DateTimeParts& moment);
+
+// "YYYY-MM-DDTHH:MM" or "YYYY-MM-DD" (midnight), a date the calendar has and
+// a time of day; nullopt for anything else, leading or trailing blanks too.
+std::optional<DateTimeParts> ParseIsoMoment(std::string_view text);
+
+// Valid UTF-8 holding something other than blanks, at most 60 characters.
+bool IsUsableEventName(std::string_view name);
+
+// The moment of the event in `year`: 29 February falls on 28 February in
+// the years that lack it. Throws Error outside the supported years.
+TDateTime OccurrenceIn(const OwnEvent& event, int year);
+
+// The moment counted down to at `now`. A one-off event has only its own.
+// A yearly one is next at the first occurrence, from its own date on, that
+// `now` is not later than (as a holiday rolls forward).
+TDateTime NextOccurrence(const OwnEvent& event, TDateTime now);
+
+}  // namespace pinewick
