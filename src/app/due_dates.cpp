@@ -1,4 +1,5 @@
 #include "app/uFrmOrvelCountdownClock.h"
+#include "base/ascii_case.h"
 #include "countdown/due_date.h"
 
 namespace pinewick {
@@ -6,45 +7,95 @@ namespace pinewick {
 namespace {
 
 constexpr const char* kTrayHintStart = "Pinewick: ";
+constexpr const char* kMyEventCaption = "My Event...";
 
-// The caption with the year that `due` falls in; the designed caption for an
-// item that carries no holiday.
-void ShowTargetedYear(ui::MenuItem& item, TDateTime due) {
-  if (const auto holiday = HolidayNameForTag(item.tag)) item.caption = DueDateCaption(*holiday, due);
+// The values of the user's own event, beside the window's other settings.
+constexpr const char* kEventNameValue = "MyEventName";
+constexpr const char* kEventDateValue = "MyEventDate";
+constexpr const char* kEventEveryYearValue = "MyEventEveryYear";
+
+// "Mum's birthday was on March 14 2027" once a one-off event is over.
+std::string PassedText(std::string_view name, TDateTime due) {
+  std::string caption = DueDateCaption(name, due);
+  return caption.replace(name.size(), 3, " was on ");
 }
 
 }  // namespace
 
-TDateTime TfrmOrvelCountdownClock::DueDateFor(DueDay day, TDateTime now) {
-  return GreetOnTheDay1->Checked() ? RollForwardKeepingDueDay(day, now) : RollForward(day, now);
+std::optional<TDateTime> TfrmOrvelCountdownClock::DueDateFor(const ui::MenuItem& item, TDateTime now) {
+  const auto next = [&](TDateTime from) -> std::optional<TDateTime> {
+    if (&item == MyEvent1) return myEvent_ ? std::optional(NextOccurrence(*myEvent_, from)) : std::nullopt;
+    if (const auto day = DueDayForTag(item.tag)) return RollForward(*day, from);
+    return std::nullopt;
+  };
+  if (GreetOnTheDay1->Checked()) {
+    // No change of the clocks moves a day by as much as a day: an occurrence
+    // whose 24 hours still run began less than two local days ago.
+    const std::optional<TDateTime> recent = next(now - 2.0);
+    if (recent && (*recent > now || InDueDay(*recent))) return recent;
+  }
+  return next(now);
+}
+
+bool TfrmOrvelCountdownClock::InDueDay(TDateTime due) {
+  const double start = Os().clock.UtcFromLocal(due);
+  const double now = Os().clock.NowUtc();
+  return now >= start && now < start + 1.0;
+}
+
+bool TfrmOrvelCountdownClock::DueDayOver(TDateTime due) {
+  return Os().clock.NowUtc() >= Os().clock.UtcFromLocal(due) + 1.0;
 }
 
 void TfrmOrvelCountdownClock::DueDateClick(ui::MenuItem& sender) {
-  // The day comes from the tag; the caption only tells which year it falls in.
-  if (const auto day = DueDayForTag(sender.tag)) {
-    dDueDate = DueDateFor(*day, Os().clock.Now());
-    ShowTargetedYear(sender, dDueDate);
-  }
-  SetHint("Till " + sender.caption);
+  if (const auto due = DueDateFor(sender, Os().clock.Now())) dDueDate = *due;
+  UpdateDueDateCaptions();
+  UpdateWidgetHint(sender);
   UpdateTrayHint();
 }
 
-void TfrmOrvelCountdownClock::ReselectDueDate() {
-  for (ui::MenuItem* item : {ChristmasDecember2420071, Christmas1, ChristmasJanuary71, NewYear1}) {
-    if (item->Checked()) DueDateClick(*item);
+void TfrmOrvelCountdownClock::MyEvent1Click(ui::MenuItem&) {
+  platform::EventDetails details;
+  if (myEvent_) {
+    const DateTimeParts& at = myEvent_->moment;
+    details = {myEvent_->name, at.year, at.month, at.day, at.hour, at.minute, myEvent_->everyYear};
+  } else {
+    const DateTimeParts today = DecodeDateTime(Os().clock.Now());
+    details = {"", today.year, today.month, today.day, 0, 0, false};
   }
+  if (!Os().dialogs.EditEvent(details)) return;
+  const OwnEvent chosen{details.name, {details.year, details.month, details.day, details.hour, details.minute},
+                        details.everyYear};
+  if (!IsUsableEventName(chosen.name) || !ParseIsoMoment(FormatIsoMoment(chosen.moment))) {
+    App().ShowMessage("The event was not changed: it needs a name of up to 60 characters and a date the calendar "
+                      "has (" + FormatIsoMoment(chosen.moment) + ").");
+    return;
+  }
+  myEvent_ = chosen;
+  MyEvent1->SetChecked(true);
+  DueDateClick(*MyEvent1);
+  OnDrawWidget();
+  // Kept at once: an event typed in is not lost to a crash before the close.
+  FormStorage1.Save();
+}
+
+void TfrmOrvelCountdownClock::ReselectDueDate() {
+  if (MyEvent1->Checked() && !myEvent_) Christmas1->SetChecked(true);
+  if (ui::MenuItem* item = CheckedDueDateItem()) DueDateClick(*item);
 }
 
 void TfrmOrvelCountdownClock::UpdateDueDateCaptions() {
   const TDateTime now = Os().clock.Now();
-  for (ui::MenuItem* item : {ChristmasDecember2420071, Christmas1, NewYear1, ChristmasJanuary71}) {
+  for (ui::MenuItem* item : {ChristmasDecember2420071, Christmas1, NewYear1, ChristmasJanuary71, MyEvent1}) {
+    const std::optional<std::string> name = item == MyEvent1 ? ShortNameOf(*item) : HolidayNameForTag(item->tag);
+    if (!name) {
+      if (item == MyEvent1) item->caption = kMyEventCaption;
+      continue;
+    }
     // The checked item is what the widget counts to, even on its due day
     // when choosing it again would target the next year.
-    if (item->Checked()) {
-      ShowTargetedYear(*item, dDueDate);
-    } else if (const auto day = DueDayForTag(item->tag)) {
-      ShowTargetedYear(*item, DueDateFor(*day, now));
-    }
+    const std::optional<TDateTime> due = item->Checked() ? dDueDate : DueDateFor(*item, now);
+    if (due) item->caption = DueDateCaption(*name, *due);
   }
 }
 
@@ -56,38 +107,82 @@ void TfrmOrvelCountdownClock::GreetOnTheDay1Click(ui::MenuItem&) {
 }
 
 ui::MenuItem* TfrmOrvelCountdownClock::CheckedDueDateItem() {
-  for (ui::MenuItem* item : {ChristmasDecember2420071, Christmas1, ChristmasJanuary71, NewYear1}) {
+  for (ui::MenuItem* item : {ChristmasDecember2420071, Christmas1, ChristmasJanuary71, NewYear1, MyEvent1}) {
     if (item->Checked()) return item;
   }
   return nullptr;
 }
 
-bool TfrmOrvelCountdownClock::Greeting(TDateTime now) {
-  return GreetOnTheDay1->Checked() && now >= dDueDate && now < dDueDate + 1.0;
+bool TfrmOrvelCountdownClock::Greeting() { return GreetOnTheDay1->Checked() && InDueDay(dDueDate); }
+
+bool TfrmOrvelCountdownClock::EventPassed() {
+  return MyEvent1->Checked() && myEvent_ && !myEvent_->everyYear && DueDayOver(dDueDate);
 }
 
 bool TfrmOrvelCountdownClock::FollowDueDay() {
   const TDateTime now = Os().clock.Now();
   bool dueMoment = false;
   if (GreetOnTheDay1->Checked()) {
-    if (now >= dDueDate + 1.0) ReselectDueDate();
-    dueMoment = lastFollowed_ && *lastFollowed_ < dDueDate && Greeting(now);
+    if (DueDayOver(dDueDate) && !EventPassed()) ReselectDueDate();
+    dueMoment = lastFollowed_ && *lastFollowed_ < dDueDate && Greeting();
   }
   lastFollowed_ = now;
+  // A one-off event ending while the widget runs tells when it was.
+  if (EventPassed()) UpdateWidgetHint(*MyEvent1);
   UpdateTrayHint();
   return dueMoment;
+}
+
+std::optional<std::string> TfrmOrvelCountdownClock::ShortNameOf(const ui::MenuItem& item) {
+  if (&item == MyEvent1) return myEvent_ ? std::optional(myEvent_->name) : std::nullopt;
+  return ShortNameForTag(item.tag);
+}
+
+void TfrmOrvelCountdownClock::UpdateWidgetHint(const ui::MenuItem& item) {
+  const std::string hint = EventPassed() ? PassedText(myEvent_->name, dDueDate) : "Till " + item.caption;
+  if (Hint() != hint) SetHint(hint);
 }
 
 void TfrmOrvelCountdownClock::UpdateTrayHint() {
   const ui::MenuItem* item = CheckedDueDateItem();
   if (item == nullptr) return;
-  const auto name = ShortNameForTag(item->tag);
-  const auto day = DueDayForTag(item->tag);
-  if (!name || !day) return;
-  const TDateTime now = Os().clock.Now();
-  // Counting on past its day (greeting off), the tip already tells of the next one.
-  const TDateTime due = now >= dDueDate + 1.0 ? RollForward(*day, now) : dDueDate;
-  RxTrayIcon1.SetHint(kTrayHintStart + TimeLeftText(*name, due, now));
+  const std::optional<std::string> name = ShortNameOf(*item);
+  if (!name) return;
+  std::string text;
+  if (EventPassed()) {
+    text = PassedText(*name, dDueDate);
+  } else if (InDueDay(dDueDate)) {
+    text = *name + " today";
+  } else {
+    const TDateTime now = Os().clock.Now();
+    // Counting on past its day (greeting off), the tip already tells of the next one.
+    const TDateTime due = DueDayOver(dDueDate) ? DueDateFor(*item, now).value_or(dDueDate) : dDueDate;
+    text = TimeLeftText(*name, due, now);
+  }
+  RxTrayIcon1.SetHint(kTrayHintStart + text);
+}
+
+std::optional<OwnEvent> TfrmOrvelCountdownClock::ReadOwnEvent() {
+  ui::FormStorage& storage = FormStorage1;
+  OwnEvent event;
+  event.name = storage.ReadString(kEventNameValue, "");
+  const std::optional<DateTimeParts> moment = ParseIsoMoment(storage.ReadString(kEventDateValue, ""));
+  const std::string everyYear = storage.ReadString(kEventEveryYearValue, "");
+  if (!IsUsableEventName(event.name) || !moment) return std::nullopt;
+  if (EqualsIgnoringCase(everyYear, "True")) {
+    event.everyYear = true;
+  } else if (!EqualsIgnoringCase(everyYear, "False")) {
+    return std::nullopt;
+  }
+  event.moment = *moment;
+  return event;
+}
+
+void TfrmOrvelCountdownClock::WriteOwnEvent() {
+  if (!myEvent_) return;
+  FormStorage1.WriteString(kEventNameValue, myEvent_->name);
+  FormStorage1.WriteString(kEventDateValue, FormatIsoMoment(myEvent_->moment));
+  FormStorage1.WriteString(kEventEveryYearValue, myEvent_->everyYear ? "True" : "False");
 }
 
 }  // namespace pinewick

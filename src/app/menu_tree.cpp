@@ -33,6 +33,8 @@ const char* MenuItemName(MenuItemId id) {
       return "NewYear1";
     case MenuItemId::kChristmasJanuary71:
       return "ChristmasJanuary71";
+    case MenuItemId::kMyEvent1:
+      return "MyEvent1";
     case MenuItemId::kSkins1:
       return "Skins1";
     case MenuItemId::kSounds1:
@@ -117,6 +119,13 @@ MenuNode Radio(Id id, std::string caption, MenuHandler onClick, int group, int t
 }
 
 constexpr int kDueDateGroup = 5;
+
+// Checked by its handler once the dialog is accepted: Cancel changes nothing.
+MenuNode MyEventItem() {
+  MenuNode node = Radio(Id::kMyEvent1, "My Event...", &W::MyEvent1Click, kDueDateGroup, -1, false);
+  node.autoCheck = false;
+  return node;
+}
 constexpr int kChimeGroup = 1;
 constexpr int kSizeGroup = 7;
 
@@ -153,7 +162,7 @@ std::vector<MenuNode> BuildDesignedMenu() {
                Radio(Id::kNewYear1, "New Year - January 1 2009", &W::DueDateClick, kDueDateGroup, 1, false),
                Radio(Id::kChristmasJanuary71, "Julian Christmas - January 7 2009", &W::DueDateClick, kDueDateGroup,
                      2, false),
-               Separator("N3", kDueDateGroup)}),
+               MyEventItem(), Separator("N3", kDueDateGroup)}),
       Submenu(Id::kSkins1, "Skins", {}),
       Submenu(Id::kSounds1, "Sounds",
               {Radio(Id::kEveryHour1, "Every Hour", nullptr, kChimeGroup, 0, true),

@@ -23,6 +23,7 @@ enum class MenuItemId {
   kChristmas1,
   kNewYear1,
   kChristmasJanuary71,
+  kMyEvent1,
   kSkins1,
   kSounds1,
   kEveryHour1,

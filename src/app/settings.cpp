@@ -54,6 +54,9 @@ void TfrmOrvelCountdownClock::FormStorage1RestorePlacement() {
     font.style = static_cast<unsigned>(storage.ReadInteger("FontStyle", kDefaultFontStyle)) & kStyleBits;
   });
   SetFont(font);
+  // A stored event that cannot be used is left unset without a word: it is
+  // optional, and "My Event..." offers to set it again.
+  storage.RestoreStep([&] { myEvent_ = ReadOwnEvent(); });
   storage.RestoreStep([&] { ReselectDueDate(); });
 
   // A stored place puts the skin where it stood when the place was saved,
@@ -78,6 +81,7 @@ void TfrmOrvelCountdownClock::FormStorage1SavePlacement() {
   FormStorage1.WriteInteger("FontColor", static_cast<std::int32_t>(Font().color));
   FormStorage1.WriteInteger("FontStyle", static_cast<std::int32_t>(Font().style));
   FormStorage1.WriteInteger("SizePercent", sizePercent_);
+  WriteOwnEvent();
 }
 
 }  // namespace pinewick

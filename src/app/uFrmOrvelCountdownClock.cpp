@@ -61,12 +61,12 @@ TfrmOrvelCountdownClock::TfrmOrvelCountdownClock(ui::Application& app, const std
   PopupMenu1.onPopup = [this] { PopupMenu1Popup(); };
 
   // The order of writing and of restoring: a later radio mark wins. "Show
-  // Days Remaining" and "Greet on the Day" came last, so older settings
-  // simply lack them and keep the designed check.
+  // Days Remaining", "Greet on the Day" and "My Event" came last, so older
+  // settings simply lack them and keep the designed check.
   std::vector<ui::StoredProperty> stored;
   for (ui::MenuItem* item : {chbStartup, DisplayShadow1, OnTop1, ShowHide1, EveryHalfHour1, EveryHour1, Never1,
                              ShowRandomStars1, Christmas1, ChristmasJanuary71, NewYear1, ChristmasDecember2420071,
-                             ShowDays1, GreetOnTheDay1}) {
+                             ShowDays1, GreetOnTheDay1, MyEvent1}) {
     stored.push_back({item, "Checked"});
   }
   FormStorage1.SetStoredProps(std::move(stored));
@@ -86,7 +86,7 @@ TfrmOrvelCountdownClock::TfrmOrvelCountdownClock(ui::Application& app, const std
 
   starStartMs_ = Os().clock.Milliseconds();
   // The icon's first tip already tells the time left.
-  dDueDate = DueDateFor(kChristmasDay, Os().clock.Now());
+  dDueDate = *DueDateFor(*Christmas1, Os().clock.Now());
   UpdateTrayHint();
   RxTrayIcon1.onClick = [this] { RxTrayIcon1Click(); };
   RxTrayIcon1.Show();
@@ -143,6 +143,8 @@ ui::MenuItem*& TfrmOrvelCountdownClock::MenuField(MenuItemId id) {
       return NewYear1;
     case MenuItemId::kChristmasJanuary71:
       return ChristmasJanuary71;
+    case MenuItemId::kMyEvent1:
+      return MyEvent1;
     case MenuItemId::kSkins1:
       return Skins1;
     case MenuItemId::kSounds1:
@@ -178,7 +180,7 @@ ui::MenuItem*& TfrmOrvelCountdownClock::MenuField(MenuItemId id) {
 void TfrmOrvelCountdownClock::FormCreate() {
   if (const auto failure = Window().MakeLayered()) App().ShowFailure(*failure);
   BuildBlurKernel(BlurKernel, kBlurRadius, kBlurMaximum, kBlurGranularity);
-  dDueDate = DueDateFor(kChristmasDay, Os().clock.Now());
+  dDueDate = *DueDateFor(*Christmas1, Os().clock.Now());
   sFoundPlace.clear();
   // A picture that cannot be read must not stop the clock: creation goes on
   // and reports once at its end.

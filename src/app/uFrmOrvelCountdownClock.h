@@ -13,6 +13,7 @@
 #include "app/widget_composer.h"
 #include "countdown/date_time.h"
 #include "countdown/due_date.h"
+#include "countdown/own_event.h"
 #include "imaging/png/png_image.h"
 #include "imaging/surface.h"
 #include "ui/application.h"
@@ -63,6 +64,7 @@ class TfrmOrvelCountdownClock : public ui::Form {
   ui::MenuItem* Christmas1 = nullptr;
   ui::MenuItem* NewYear1 = nullptr;
   ui::MenuItem* ChristmasJanuary71 = nullptr;
+  ui::MenuItem* MyEvent1 = nullptr;
   ui::MenuItem* Skins1 = nullptr;
   ui::MenuItem* Sounds1 = nullptr;
   ui::MenuItem* EveryHour1 = nullptr;
@@ -164,22 +166,39 @@ class TfrmOrvelCountdownClock : public ui::Form {
 
   // --- due dates (due_dates.cpp)
   void DueDateClick(ui::MenuItem& sender);
+  // Opens the event dialog; OK sets, selects and saves the event.
+  void MyEvent1Click(ui::MenuItem& sender);
+  // Counts to the checked item's date as of now; "My Event" without an
+  // event falls back to Christmas Day.
   void ReselectDueDate();
   // Each due-date item names the year that choosing it would count down to.
   void UpdateDueDateCaptions();
   void GreetOnTheDay1Click(ui::MenuItem& sender);
-  // The date counted down to for a holiday at `now`: its next occurrence,
-  // or, greeting on the day, the one whose day is still running.
-  TDateTime DueDateFor(DueDay day, TDateTime now);
-  // Whether `now` lies in the due day and the day is greeted.
-  bool Greeting(TDateTime now);
-  // The checked holiday item; null when none is checked.
+  // The date counted down to for an item at `now`: its next occurrence, or,
+  // greeting on the day, the one whose day is still running; nullopt for an
+  // item with no date ("My Event" before an event is set).
+  std::optional<TDateTime> DueDateFor(const ui::MenuItem& item, TDateTime now);
+  // The due day is the 24 hours from the due moment, however the clocks change.
+  bool InDueDay(TDateTime due);
+  bool DueDayOver(TDateTime due);
+  // Whether now lies in the due day and the day is greeted.
+  bool Greeting();
+  // A one-off event whose day is over: nothing is left to count.
+  bool EventPassed();
+  // The checked due-date item; null when none is checked.
   ui::MenuItem* CheckedDueDateItem();
   // Rolls over to the next occurrence once the greeted day is over; returns
   // whether the due moment itself came since the last call.
   bool FollowDueDay();
+  // "Till Christmas - December 25 2026", or when a one-off event was.
+  void UpdateWidgetHint(const ui::MenuItem& item);
   // "Pinewick: 8 days to Christmas"; the shell is told only of a change.
   void UpdateTrayHint();
+  // "Christmas Eve", or the event's name; nullopt for an item without one.
+  std::optional<std::string> ShortNameOf(const ui::MenuItem& item);
+  // The event as stored; nullopt unless every value is usable.
+  std::optional<OwnEvent> ReadOwnEvent();
+  void WriteOwnEvent();
 
   // The folder of the executable, with its trailing backslash.
   std::string ProgramFolder();
@@ -218,6 +237,8 @@ class TfrmOrvelCountdownClock : public ui::Form {
   std::optional<platform::Point> keepCentre_;
   // Where the user left the widget before it was moved to be findable.
   std::optional<platform::Rect> userPlace_;
+  // The user's own event, once one is set.
+  std::optional<OwnEvent> myEvent_;
   // The moment FollowDueDay last looked at.
   std::optional<TDateTime> lastFollowed_;
 };

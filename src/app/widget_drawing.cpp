@@ -11,8 +11,14 @@ void TfrmOrvelCountdownClock::OnDrawWidget() {
   platform::Platform& os = Os();
   const TDateTime now = os.clock.Now();
   sCountdownText = BuildCountdownText(dDueDate, now, ReadTimeConventions(&os.locale));
-  if (const ui::MenuItem* item = CheckedDueDateItem(); item != nullptr && Greeting(now)) {
-    if (const auto greeting = GreetingForTag(item->tag)) sCountdownText = *greeting;
+  if (EventPassed()) {
+    sCountdownText = "Event passed";
+  } else if (const ui::MenuItem* item = CheckedDueDateItem(); item != nullptr && Greeting()) {
+    if (item == MyEvent1 && myEvent_) {
+      sCountdownText = myEvent_->name + "!";
+    } else if (const auto greeting = GreetingForTag(item->tag)) {
+      sCountdownText = *greeting;
+    }
   }
   WidgetScene scene;
   // With no skin held (its file failed to decode) the caption stands alone.

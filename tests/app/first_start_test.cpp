@@ -40,8 +40,8 @@ TEST_F(AppTest, ExitWhileVisibleSavesTwiceAndRemovesTheIcon) {
   EXPECT_FALSE(os.Tray().Added());
   EXPECT_EQ(RegistryText("sSkinName"), "snow");
   EXPECT_EQ(RegistryText("Visible"), "0");
-  // 32 values per save, two saves: the close query and the hide at destruction.
-  EXPECT_EQ(os.Registry().Log().size(), 64u);
+  // 33 values per save, two saves: the close query and the hide at destruction.
+  EXPECT_EQ(os.Registry().Log().size(), 66u);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace pinewick::testing {
 namespace {
 
-constexpr int kSettingsValueCount = 32;
+constexpr int kSettingsValueCount = 33;
 
 class LifecycleTest : public AppTest {
  protected:

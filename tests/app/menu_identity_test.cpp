@@ -31,6 +31,7 @@ const FieldCase kFields[] = {
     {&W::Christmas1, "Christmas1"},
     {&W::NewYear1, "NewYear1"},
     {&W::ChristmasJanuary71, "ChristmasJanuary71"},
+    {&W::MyEvent1, "MyEvent1"},
     {&W::Skins1, "Skins1"},
     {&W::Sounds1, "Sounds1"},
     {&W::EveryHour1, "EveryHour1"},

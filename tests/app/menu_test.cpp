@@ -83,6 +83,7 @@ TEST_F(AppMenu, WholeMenuAsDesignedWithDistinctAccessKeys) {
                                "  (o) Christmas - December 25 2026\n"
                                "  New Year - January 1 2027\n"
                                "  Julian Christmas - January 7 2027\n"
+                               "  My Event...\n"
                                "Skins >\n"
                                "  (o) snow\n"
                                "  white\n"
@@ -259,7 +260,7 @@ TEST_F(AppMenu, CheckedDueDateItemUnchecksAndStillSetsTheDate) {
   OpenMenu();
   EXPECT_EQ(SubmenuText("Due Date"),
             "Christmas - December 24 2027\nChristmas - December 25 2027\nNew Year - January 1 2027\n"
-            "Julian Christmas - January 7 2027\n");
+            "Julian Christmas - January 7 2027\nMy Event...\n");
 
   ChooseFromTrayMenu({"Show/Hide"});
   for (const char* item : {"Christmas1", "ChristmasJanuary71", "NewYear1", "ChristmasDecember2420071"}) {
@@ -297,19 +298,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DueYearCase{"BeforeChristmas", {2026, 12, 15, 10, 20, 30, 0}, nullptr,
                     "Christmas - December 24 2026\n(o) Christmas - December 25 2026\nNew Year - January 1 2027\n"
-                    "Julian Christmas - January 7 2027\n",
+                    "Julian Christmas - January 7 2027\nMy Event...\n",
                     "Till Christmas - December 25 2026"},
         DueYearCase{"NewYearChosenOnNewYearsEve", {2026, 12, 31, 23, 59, 59, 0}, "New Year - January 1 2027",
                     "Christmas - December 24 2027\nChristmas - December 25 2027\n(o) New Year - January 1 2027\n"
-                    "Julian Christmas - January 7 2027\n",
+                    "Julian Christmas - January 7 2027\nMy Event...\n",
                     "Till New Year - January 1 2027"},
         DueYearCase{"PastNewYear", {2027, 1, 2, 8, 0, 0, 0}, "New Year - January 1 2028",
                     "Christmas - December 24 2027\nChristmas - December 25 2027\n(o) New Year - January 1 2028\n"
-                    "Julian Christmas - January 7 2027\n",
+                    "Julian Christmas - January 7 2027\nMy Event...\n",
                     "Till New Year - January 1 2028"},
         DueYearCase{"JulianChristmasAcrossTheYear", {2027, 1, 8, 0, 0, 1, 0}, "Julian Christmas - January 7 2028",
                     "Christmas - December 24 2027\nChristmas - December 25 2027\nNew Year - January 1 2028\n"
-                    "(o) Julian Christmas - January 7 2028\n",
+                    "(o) Julian Christmas - January 7 2028\nMy Event...\n",
                     "Till Julian Christmas - January 7 2028"}),
     [](const auto& tpi) { return std::string(tpi.param.what); });
 

@@ -77,7 +77,7 @@ TEST_F(SettingsTest, FirstStartUsesTheDesignAndStoresNothingBeforeTheFirstSave) 
 
 // ---------------------------------------------------------------- save
 
-TEST_F(SettingsTest, HideWritesTheThirtyTwoValuesInOrder) {
+TEST_F(SettingsTest, HideWritesEveryValueInOrder) {
   Start();
   os.Registry().ClearLog();
   ToggleFromTray();
@@ -111,6 +111,7 @@ TEST_F(SettingsTest, HideWritesTheThirtyTwoValuesInOrder) {
       {"ChristmasDecember2420071_Checked", "False"},
       {"ShowDays1_Checked", "True"},
       {"GreetOnTheDay1_Checked", "True"},
+      {"MyEvent1_Checked", "False"},
       {"foundPlace", ""},
       {"SelectedWeather", "0"},
       {"sSkinName", "snow"},

@@ -33,6 +33,7 @@ inline const std::vector<std::string> kSavedNames = {
     "ChristmasDecember2420071_Checked",
     "ShowDays1_Checked",
     "GreetOnTheDay1_Checked",
+    "MyEvent1_Checked",
     "foundPlace",
     "SelectedWeather",
     "sSkinName",

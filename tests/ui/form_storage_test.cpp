@@ -127,6 +127,7 @@ class FormStorageTest : public ::testing::Test {
     Add(dueDate, "Christmas1", "Christmas - December 25 2008", true, kDueDateGroup);
     Add(dueDate, "NewYear1", "New Year - January 1 2009", false, kDueDateGroup);
     Add(dueDate, "ChristmasJanuary71", "Julian Christmas - January 7 2009", false, kDueDateGroup);
+    Add(dueDate, "MyEvent1", "My Event...", false, kDueDateGroup);
     MenuItem& sounds = menu.Add(std::make_unique<MenuItem>("Sounds1", "Sounds"));
     Add(sounds, "EveryHour1", "Every Hour", true, kSoundGroup);
     Add(sounds, "EveryHalfHour1", "Every Half Hour", false, kSoundGroup);
@@ -144,7 +145,7 @@ class FormStorageTest : public ::testing::Test {
     std::vector<StoredProperty> list;
     for (const char* name : {"chbStartup", "DisplayShadow1", "OnTop1", "ShowHide1", "EveryHalfHour1", "EveryHour1",
                              "Never1", "ShowRandomStars1", "Christmas1", "ChristmasJanuary71", "NewYear1",
-                             "ChristmasDecember2420071", "ShowDays1", "GreetOnTheDay1"}) {
+                             "ChristmasDecember2420071", "ShowDays1", "GreetOnTheDay1", "MyEvent1"}) {
       list.push_back({&Item(name), "Checked"});
     }
     return list;
@@ -214,6 +215,7 @@ TEST_F(FormStorageTest, HideWritesTheThirtyValuesInOrder) {
       {"ChristmasDecember2420071_Checked", "False"},
       {"ShowDays1_Checked", "True"},
       {"GreetOnTheDay1_Checked", "True"},
+      {"MyEvent1_Checked", "False"},
       {"foundPlace", "Oslo"},
       {"SelectedWeather", "-3"},
       {"sSkinName", "white"},
