@@ -387,7 +387,8 @@ TYPED_TEST_P(PlatformContract, TheTimeConventionsAreThoseOfTheUnitedKingdom) {
 
 REGISTER_TYPED_TEST_SUITE_P(PlatformContract, TimerIdsAreNeverZeroAndDistinct, TicksComeThroughTheLoopUntilStopped,
                             ATimerMayStopItselfInItsOwnTick, IntervalsBelowOneAreRefused,
-                            TicksGoOnWhileAMessageBoxIsOpen, ListMatchesTheExtensionInAnyCase, AMissingFolderListsNothing, ExistsOnlyForFiles,
+                            TicksGoOnWhileAMessageBoxIsOpen, ListMatchesTheExtensionInAnyCase,
+                            AMissingFolderListsNothing, ExistsOnlyForFiles,
                             ReadGivesTheBytesOrNothing, AWindowIsMadeHiddenAtItsBounds,
                             PresentSizesAndMovesTheWindowToThePicture,
                             PresentChangedKeepsTheWindowWhereAndAsLargeAsItIs,

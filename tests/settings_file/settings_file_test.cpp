@@ -148,7 +148,8 @@ TEST_F(SettingsFileTest, HandlesKeepTheRegistryRules) {
     std::function<std::optional<platform::Failure>()> call;
   } cases[] = {
       {"opening a missing key", ENOENT, [&] { return Failed(registry.OpenKey("Software\\Missing", false, true)); }},
-      {"opening a missing child", ENOENT, [&] { return Failed(registry.OpenSubKey(writable, "Missing", false, false)); }},
+      {"opening a missing child", ENOENT,
+       [&] { return Failed(registry.OpenSubKey(writable, "Missing", false, false)); }},
       {"making a child through a read-only key", EACCES,
        [&] { return Failed(registry.OpenSubKey(readOnly, "New", true, true)); }},
       {"writing through a read-only key", EACCES, [&] { return registry.WriteValue(readOnly, "Left", Dword(2)); }},
@@ -157,7 +158,8 @@ TEST_F(SettingsFileTest, HandlesKeepTheRegistryRules) {
       {"reading through a closed key", EBADF, [&] { return Failed(registry.ReadValue(closed, "Left")); }},
       {"writing through a closed key", EBADF, [&] { return registry.WriteValue(closed, "Left", Dword(2)); }},
       {"reading through a key never opened", EBADF, [&] { return Failed(registry.ReadValue(999, "Left")); }},
-      {"opening a child of a key never opened", EBADF, [&] { return Failed(registry.OpenSubKey(999, "X", true, true)); }},
+      {"opening a child of a key never opened", EBADF,
+       [&] { return Failed(registry.OpenSubKey(999, "X", true, true)); }},
       {"deleting through a key never opened", EBADF, [&] { return registry.DeleteValue(999, "Left"); }},
   };
   for (const auto& c : cases) ExpectFailure(c.call(), c.code, c.what);

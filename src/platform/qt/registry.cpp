@@ -95,10 +95,7 @@ platform::Outcome SettingsFileRegistry::Load() {
   if (stamp_ && *stamp_ == StampOf(st)) return std::nullopt;
 
   Descriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) {
-    // Replaced between the two calls by a writer that has not finished: next time.
-    return ErrnoFailure(errno, "Cannot read " + path_);
-  }
+  if (file.Get() < 0) return ErrnoFailure(errno, "Cannot read " + path_);
   if (::fstat(file.Get(), &st) != 0) return ErrnoFailure(errno, "Cannot read " + path_);
   if (!S_ISREG(st.st_mode)) return ErrnoFailure(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "Cannot read " + path_);
   std::string text;

@@ -83,7 +83,12 @@ std::string Quote(std::string_view bytes) {
   std::string out = "\"";
   for (std::size_t i = 0; i < bytes.size();) {
     const auto c = static_cast<unsigned char>(bytes[i]);
-    const char* named = c == '\\' ? "\\\\" : c == '"' ? "\\\"" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : nullptr;
+    const char* named = c == '\\'  ? "\\\\"
+                        : c == '"'  ? "\\\""
+                        : c == '\n' ? "\\n"
+                        : c == '\r' ? "\\r"
+                        : c == '\t' ? "\\t"
+                                    : nullptr;
     const std::size_t n = Utf8Length(bytes, i);
     if (named != nullptr) {
       out += named;
@@ -314,9 +319,12 @@ std::string SettingsDocument::FormatHeaderLine(const KeyPath& key) {
 }
 
 std::string SettingsDocument::FormatValueLine(std::string_view name, const RegValue& value) {
-  const auto tag = std::find_if(std::begin(kTags), std::end(kTags), [&](const TypeTag& t) { return t.type == value.type; });
+  const auto tag =
+      std::find_if(std::begin(kTags), std::end(kTags), [&](const TypeTag& t) { return t.type == value.type; });
   std::string line = Quote(name) + " = " + tag->tag + " ";
-  if (IsString(value.type)) return line + Quote(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
+  if (IsString(value.type)) {
+    return line + Quote(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
+  }
   if (value.type == RegType::kDword && value.data.size() == 4) {
     std::uint32_t number = 0;
     for (int i = 3; i >= 0; --i) number = number << 8 | value.data[static_cast<std::size_t>(i)];
@@ -466,7 +474,8 @@ bool SettingsDocument::Remove(const KeyPath& key, std::string_view name) {
 }
 
 int SettingsDocument::UnreadableLineCount() const {
-  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [](const Line& l) { return l.kind == Kind::kUnreadable; }));
+  return static_cast<int>(
+      std::count_if(lines_.begin(), lines_.end(), [](const Line& l) { return l.kind == Kind::kUnreadable; }));
 }
 
 }  // namespace pinewick::qt
