@@ -77,9 +77,4 @@ TDateTime RollForward(DueDay due, TDateTime now) {
   return now > thisYear ? EncodeDate(year + 1, due.month, due.day) : thisYear;
 }
 
-TDateTime RollForwardKeepingDueDay(DueDay due, TDateTime now) {
-  const TDateTime begun = RollForward(due, now - 1.0);
-  return now < begun + 1.0 ? begun : RollForward(due, now);
-}
-
 }  // namespace pinewick

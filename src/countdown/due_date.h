@@ -48,8 +48,4 @@ std::string DueDateCaption(std::string_view holiday, TDateTime due);
 // year (29 February outside leap years) or now lies outside the supported span.
 TDateTime RollForward(DueDay due, TDateTime now);
 
-// As RollForward, but a due day that has begun and not ended is still the one
-// counted to: its greeting shows until the day is over.
-TDateTime RollForwardKeepingDueDay(DueDay due, TDateTime now);
-
 }  // namespace pinewick

@@ -139,27 +139,31 @@ TEST_F(AppDueDay, AStartDuringTheDayGreetsWithoutASound) {
   EXPECT_EQ(W().sCountdownText, "Merry Christmas!");
 }
 
-TEST(DueDay, TheDueDayIsKeptUntilItEnds) {
+TEST_F(AppDueDay, TheDueDayIsKeptUntilItEnds) {
   struct Case {
-    DueDay day;
+    const char* item;
     DateTimeParts now;
     TDateTime expected;
   };
   const Case cases[] = {
-      {kChristmasDay, {2026, 12, 24, 23, 59, 59, 999}, EncodeDate(2026, 12, 25)},
-      {kChristmasDay, {2026, 12, 25, 0, 0, 0, 0}, EncodeDate(2026, 12, 25)},
-      {kChristmasDay, {2026, 12, 25, 23, 59, 59, 999}, EncodeDate(2026, 12, 25)},
-      {kChristmasDay, {2026, 12, 26, 0, 0, 0, 0}, EncodeDate(2027, 12, 25)},
+      {"Christmas1", {2026, 12, 24, 23, 59, 59, 999}, EncodeDate(2026, 12, 25)},
+      {"Christmas1", {2026, 12, 25, 0, 0, 0, 0}, EncodeDate(2026, 12, 25)},
+      {"Christmas1", {2026, 12, 25, 23, 59, 59, 999}, EncodeDate(2026, 12, 25)},
+      {"Christmas1", {2026, 12, 26, 0, 0, 0, 0}, EncodeDate(2027, 12, 25)},
       // Across the year's end.
-      {kNewYearsDay, {2026, 12, 31, 23, 0, 0, 0}, EncodeDate(2027, 1, 1)},
-      {kNewYearsDay, {2027, 1, 1, 12, 0, 0, 0}, EncodeDate(2027, 1, 1)},
-      {kNewYearsDay, {2027, 1, 2, 0, 0, 0, 1}, EncodeDate(2028, 1, 1)},
-      {kChristmasEve, {2026, 12, 25, 0, 0, 0, 0}, EncodeDate(2027, 12, 24)},
+      {"NewYear1", {2026, 12, 31, 23, 0, 0, 0}, EncodeDate(2027, 1, 1)},
+      {"NewYear1", {2027, 1, 1, 12, 0, 0, 0}, EncodeDate(2027, 1, 1)},
+      {"NewYear1", {2027, 1, 2, 0, 0, 0, 1}, EncodeDate(2028, 1, 1)},
+      {"ChristmasDecember2420071", {2026, 12, 25, 0, 0, 0, 0}, EncodeDate(2027, 12, 24)},
   };
   for (const Case& c : cases) {
-    const TDateTime now = EncodeDateTime(c.now);
-    EXPECT_EQ(RollForwardKeepingDueDay(c.day, now), c.expected)
-        << c.now.year << "-" << c.now.month << "-" << c.now.day << " " << c.now.hour << ":" << c.now.minute;
+    SCOPED_TRACE(std::string(c.item) + " " + std::to_string(c.now.month) + "-" + std::to_string(c.now.day) + " " +
+                 std::to_string(c.now.hour) + ":" + std::to_string(c.now.minute));
+    if (Started()) Stop();
+    SelectDueItem(c.item);
+    os.Clock().SetNow(c.now);
+    Start();
+    EXPECT_EQ(W().dDueDate, c.expected);
   }
 }
 
