@@ -40,6 +40,40 @@ TEST(Win32ClockTest, NowIsLocalTimeToTheMillisecond) {
   EXPECT_GT(readings.size(), 1u);
 }
 
+// TZ is 5:30 ahead of UTC, with no change of the clocks.
+TEST(Win32ClockTest, UniversalTimeIsLocalTimeLessTheZonesOffset) {
+  constexpr double kOffset = 5.5 / 24;
+  constexpr double kSecond = 1.0 / 86'400;
+  Win32Clock clock;
+  EXPECT_NEAR(clock.NowUtc(), clock.Now() - kOffset, 2 * kSecond);
+  for (const DateTimeParts& local : {DateTimeParts{2027, 1, 10, 12, 0, 0, 0}, DateTimeParts{2027, 7, 10, 3, 15, 0, 0},
+                                     DateTimeParts{2028, 2, 29, 23, 59, 59, 250}}) {
+    EXPECT_NEAR(clock.UtcFromLocal(EncodeDateTime(local)), EncodeDateTime(local) - kOffset, kSecond / 1000)
+        << local.month << "-" << local.day;
+  }
+}
+
+// Run with TZ set to Central European rules (see CMakeLists.txt): the clocks
+// go forward on 28 March 2027 and back on 31 October 2027.
+TEST(Win32ClockZoneTest, LocalMomentsTakeTheOffsetOfTheirSeason) {
+  Win32Clock clock;
+  struct Row {
+    DateTimeParts local;
+    DateTimeParts utc;
+  } const rows[] = {
+      {{2027, 1, 10, 12, 0, 0, 0}, {2027, 1, 10, 11, 0, 0, 0}},
+      {{2027, 7, 10, 12, 0, 0, 0}, {2027, 7, 10, 10, 0, 0, 0}},
+      {{2027, 3, 28, 1, 0, 0, 0}, {2027, 3, 28, 0, 0, 0, 0}},
+      {{2027, 3, 28, 4, 0, 0, 0}, {2027, 3, 28, 2, 0, 0, 0}},
+      {{2027, 10, 31, 1, 0, 0, 0}, {2027, 10, 30, 23, 0, 0, 0}},
+      {{2027, 10, 31, 4, 0, 0, 0}, {2027, 10, 31, 3, 0, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    EXPECT_NEAR(clock.UtcFromLocal(EncodeDateTime(row.local)), EncodeDateTime(row.utc), 1e-9)
+        << row.local.month << "-" << row.local.day << " " << row.local.hour;
+  }
+}
+
 TEST(Win32ClockTest, SeedsDiffer) {
   Win32Clock clock;
   std::set<std::uint32_t> seeds;
