@@ -66,7 +66,7 @@ void TfrmOrvelCountdownClock::MyEvent1Click(ui::MenuItem&) {
   if (!Os().dialogs.EditEvent(details)) return;
   const OwnEvent chosen{details.name, {details.year, details.month, details.day, details.hour, details.minute},
                         details.everyYear};
-  if (!IsUsableEventName(chosen.name) || !ParseIsoMoment(FormatIsoMoment(chosen.moment))) {
+  if (!IsUsableEventName(chosen.name) || !IsUsableEventMoment(chosen.moment)) {
     App().ShowMessage("The event was not changed: it needs a name of up to 60 characters and a date the calendar "
                       "has (" + FormatIsoMoment(chosen.moment) + ").");
     return;

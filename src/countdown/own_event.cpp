@@ -65,17 +65,23 @@ std::optional<DateTimeParts> ParseIsoMoment(std::string_view text) {
   const auto year = Digits(text, 0, 4);
   const auto month = Digits(text, 5, 2);
   const auto day = Digits(text, 8, 2);
-  if (!year || !month || !day || !IsValidDate(*year, *month, *day)) return std::nullopt;
+  if (!year || !month || !day) return std::nullopt;
   DateTimeParts moment{*year, *month, *day};
   if (text.size() == 16) {
     if (text[10] != 'T' || text[13] != ':') return std::nullopt;
     const auto hour = Digits(text, 11, 2);
     const auto minute = Digits(text, 14, 2);
-    if (!hour || !minute || *hour > 23 || *minute > 59) return std::nullopt;
+    if (!hour || !minute) return std::nullopt;
     moment.hour = *hour;
     moment.minute = *minute;
   }
+  if (!IsUsableEventMoment(moment)) return std::nullopt;
   return moment;
+}
+
+bool IsUsableEventMoment(const DateTimeParts& moment) {
+  return IsValidDate(moment.year, moment.month, moment.day) && moment.hour >= 0 && moment.hour <= 23 &&
+         moment.minute >= 0 && moment.minute <= 59 && moment.second == 0 && moment.millisecond == 0;
 }
 
 bool IsUsableEventName(std::string_view name) {

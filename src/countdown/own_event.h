@@ -27,6 +27,9 @@ std::string FormatIsoMoment(const DateTimeParts& moment);
 // a time of day; nullopt for anything else, leading or trailing blanks too.
 std::optional<DateTimeParts> ParseIsoMoment(std::string_view text);
 
+// A date the calendar has and a time of day to the minute.
+bool IsUsableEventMoment(const DateTimeParts& moment);
+
 // Valid UTF-8 holding something other than blanks, at most 60 characters.
 bool IsUsableEventName(std::string_view name);
 
