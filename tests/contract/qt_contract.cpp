@@ -52,6 +52,8 @@ class QtServicesBackend {
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Qt, ServicesContract, QtServicesBackend);
+// The backend's registry is the settings file, held to that suite by settings_file_contract_tests.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RegistryContract);
 
 }  // namespace
 }  // namespace pinewick::contract
