@@ -13,21 +13,24 @@ namespace {
 // The four designed items of "Sounds" stay: three chime choices and a separator.
 constexpr int kDesignedSoundItems = 4;
 
-std::vector<std::string> ListNames(platform::Files& files, const std::string& folder, const std::string& extension) {
+}  // namespace
+
+std::vector<std::string> TfrmOrvelCountdownClock::ContentNames(std::string_view kind, const std::string& extension) {
   std::vector<std::string> names;
-  for (const platform::FileEntry& entry : files.List(folder, extension)) {
-    if (entry.directory || entry.hidden || entry.system) continue;
-    names.push_back(BaseName(entry.name));
+  for (const std::string& folder : Os().files.ContentFolders()) {
+    for (const platform::FileEntry& entry : Os().files.List(JoinPath(folder, kind), extension)) {
+      if (entry.directory || entry.hidden || entry.system) continue;
+      std::string name = BaseName(entry.name);
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    }
   }
   return names;
 }
 
-}  // namespace
-
 void TfrmOrvelCountdownClock::PopupMenu1Popup() {
   UpdateDueDateCaptions();
   Skins1->Clear();
-  for (const std::string& name : ListNames(Os().files, JoinPath(ProgramFolder(), "skins"), ".png")) {
+  for (const std::string& name : ContentNames("skins", ".png")) {
     // "snow@2x" is a drawing of "snow", not a skin of its own.
     if (!IsScaledDrawingName(name)) AddSkinMenuItem(name);
   }
@@ -36,7 +39,7 @@ void TfrmOrvelCountdownClock::PopupMenu1Popup() {
   font.onClick = [this](ui::MenuItem& sender) { EditCurrentSkin1Click(sender); };
 
   while (Sounds1->Count() > kDesignedSoundItems) Sounds1->Delete(Sounds1->Count() - 1);
-  for (const std::string& name : ListNames(Os().files, JoinPath(ProgramFolder(), "sounds"), ".mp3")) AddSoundMenuItem(name);
+  for (const std::string& name : ContentNames("sounds", ".mp3")) AddSoundMenuItem(name);
 }
 
 namespace {

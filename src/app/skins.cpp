@@ -99,23 +99,28 @@ void TfrmOrvelCountdownClock::LoadSkin(const std::string& name) {
   sSkinName = name;
   pngSkin.reset();
   bmpSkin.reset();
-  const std::string folder = JoinPath(ProgramFolder(), "skins");
-  const auto exists = [&](const std::string& skin) { return Os().files.Exists(JoinPath(folder, skin + ".png")); };
+  // A skin's drawings for other densities are taken from the folder its own file is in.
+  const auto folderOf = [&](const std::string& skin) { return ContentFolder("skins", skin + ".png"); };
+  const auto exists = [&](const std::string& skin) {
+    return Os().files.Exists(JoinPath(folderOf(skin), skin + ".png"));
+  };
   if (!IsPlainFileName(sSkinName) || !exists(sSkinName)) {
     sSkinName = kFallbackSkin;
     // Nothing left to fall back on: the caller reports it, and the caption
     // still counts down on its own.
-    if (!exists(sSkinName)) throw Error("cannot open \"" + JoinPath(folder, sSkinName + ".png") + "\": file not found");
+    if (!exists(sSkinName)) {
+      throw Error("cannot open \"" + JoinPath(folderOf(sSkinName), sSkinName + ".png") + "\": file not found");
+    }
   }
   const std::string skin = sSkinName;
   try {
-    LoadSkinFile(folder, skin);
+    LoadSkinFile(folderOf(skin), skin);
   } catch (const Error&) {
     // A damaged file keeps its name, so the skin comes back once the file is
     // mended; "white" stands in meanwhile.
     if (skin != kFallbackSkin && exists(kFallbackSkin)) {
       try {
-        LoadSkinFile(folder, kFallbackSkin);
+        LoadSkinFile(folderOf(kFallbackSkin), kFallbackSkin);
       } catch (const Error&) {
         // The first failure is the one worth reporting.
       }

@@ -34,7 +34,8 @@ void TfrmOrvelCountdownClock::PlaySound() {
     // Never handed to the device as a path; reported like any missing file.
     throw Error(ui::FailureText(Os().sound.FileNotFound()));
   }
-  MediaPlayer1.fileName = JoinPath(JoinPath(ProgramFolder(), "sounds"), sSoundName + ".mp3");
+  const std::string fileName = sSoundName + ".mp3";
+  MediaPlayer1.fileName = JoinPath(ContentFolder("sounds", fileName), fileName);
   MediaPlayer1.Open();
   MediaSetVolume(MediaPlayer1, sSoundName == kSwellingSound ? kSwellStartVolume : kChimeVolume);
   MediaPlayer1.Play();

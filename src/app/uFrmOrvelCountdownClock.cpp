@@ -1,5 +1,7 @@
 #include "app/uFrmOrvelCountdownClock.h"
 
+#include "app/file_names.h"
+
 #include "base/error.h"
 #include "countdown/due_date.h"
 #include "imaging/GBlur3.h"
@@ -248,5 +250,13 @@ void TfrmOrvelCountdownClock::OnTop1Click(ui::MenuItem&) { Window().SetTopmost(O
 void TfrmOrvelCountdownClock::Exit1Click(ui::MenuItem&) { Close(); }
 
 std::string TfrmOrvelCountdownClock::ProgramFolder() { return Os().files.ProgramFolder(); }
+
+std::string TfrmOrvelCountdownClock::ContentFolder(std::string_view kind, std::string_view fileName) {
+  for (const std::string& folder : Os().files.ContentFolders()) {
+    const std::string candidate = JoinPath(folder, kind);
+    if (Os().files.Exists(JoinPath(candidate, fileName))) return candidate;
+  }
+  return JoinPath(ProgramFolder(), kind);
+}
 
 }  // namespace pinewick

@@ -202,6 +202,12 @@ class TfrmOrvelCountdownClock : public ui::Form {
 
   // The folder of the executable, with its trailing backslash.
   std::string ProgramFolder();
+  // `kind` ("skins", "sounds") in the first content folder that has
+  // `fileName` there, else in the program folder: the user's own file wins.
+  std::string ContentFolder(std::string_view kind, std::string_view fileName);
+  // The names of the `kind` files with `extension` in every content folder,
+  // each once, folder by folder.
+  std::vector<std::string> ContentNames(std::string_view kind, const std::string& extension);
 
   // --- a later start of the program (single_copy.cpp)
   void ComeIntoView();

@@ -24,6 +24,11 @@ class Files {
   virtual std::string ExecutablePath() = 0;
   // The folder of the running program, ending in its separator.
   virtual std::string ProgramFolder() = 0;
+  // The folders whose "skins" and "sounds" the program offers, each ending in
+  // its separator, the one whose file wins a clash of names first. A system
+  // that installs the program where its user cannot write puts the user's own
+  // folder before the program's; elsewhere the program folder is the only one.
+  virtual std::vector<std::string> ContentFolders() { return {ProgramFolder()}; }
   // A file, not a folder, is at `path`.
   virtual bool Exists(const std::string& path) = 0;
   // Entries of `folder` whose extension matches `extension` (".png") in any case,

@@ -20,7 +20,9 @@
 //
 // Everything the tests check goes through the table; the backend type only
 // stages what the interface has no call for. The registry's part is a suite of
-// its own (registry_contract.h), instantiated over PlatformRegistry<Backend>.
+// its own (registry_contract.h), instantiated over PlatformRegistry<Backend>,
+// and so are the timers, files, clock and locale (services_contract.h), over
+// PlatformServices<Backend>.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,7 @@
 #include <vector>
 
 #include "contract/registry_contract.h"
+#include "contract/services_contract.h"
 #include "countdown/date_time.h"
 #include "imaging/color.h"
 #include "imaging/surface.h"
@@ -42,20 +45,21 @@
 
 namespace pinewick::contract {
 
-struct FolderContents {
-  std::vector<std::string> folders;                  // made first
-  std::vector<std::pair<std::string, Bytes>> files;  // names relative to the folder
-};
+// The services part of the suite (services_contract.h) over a whole platform.
+template <class Backend>
+class PlatformServices {
+ public:
+  platform::EventLoop& Loop() { return backend_.Table().loop; }
+  platform::Files& Files() { return backend_.Table().files; }
+  platform::Clock& Clock() { return backend_.Table().clock; }
+  platform::LocaleService& Locale() { return backend_.Table().locale; }
+  void Pump(int ms) { backend_.Pump(ms); }
+  std::string MakeFolder(const FolderContents& contents) { return backend_.MakeFolder(contents); }
+  double ExpectedNow() { return backend_.ExpectedNow(); }
 
-// The file calls go through this helper, as the registry's go through theirs.
-inline std::optional<Bytes> ReadFile(platform::Files& files, const std::string& path) {
-  platform::Result<Bytes> bytes = files.Read(path);
-  if (!bytes) {
-    ExpectExplained(bytes.Error(), "reading " + path);
-    return std::nullopt;
-  }
-  return std::move(*bytes);
-}
+ private:
+  Backend backend_;
+};
 
 // The registry part of the suite (registry_contract.h) over a whole platform's registry.
 template <class Backend>
@@ -102,68 +106,6 @@ TYPED_TEST_SUITE_P(PlatformContract);
 
 // ------------------------------------------------------------------ timers
 
-TYPED_TEST_P(PlatformContract, TimerIdsAreNeverZeroAndDistinct) {
-  platform::EventLoop& loop = this->P().loop;
-  std::set<platform::TimerId> ids;
-  for (int i = 0; i < 8; ++i) {
-    const platform::TimerId id = loop.StartTimer(50 + i, [] {});
-    EXPECT_NE(id, 0);
-    ids.insert(id);
-  }
-  EXPECT_EQ(ids.size(), 8u);
-  for (const platform::TimerId id : ids) loop.StopTimer(id);
-}
-
-TYPED_TEST_P(PlatformContract, TicksComeThroughTheLoopUntilStopped) {
-  platform::EventLoop& loop = this->P().loop;
-  int ticks = 0;
-  const platform::TimerId id = loop.StartTimer(10, [&] { ++ticks; });
-  this->backend_.Pump(200);
-  // A loop may drop ticks when it is late, never add any.
-  EXPECT_GE(ticks, 1);
-  EXPECT_LE(ticks, 200 / 10 + 1);
-  loop.StopTimer(id);
-  const int atStop = ticks;
-  this->backend_.Pump(100);
-  EXPECT_EQ(ticks, atStop) << "a stopped timer ticked";
-}
-
-TYPED_TEST_P(PlatformContract, ATimerMayStopItselfInItsOwnTick) {
-  platform::EventLoop& loop = this->P().loop;
-  int ownTicks = 0;
-  int otherTicks = 0;
-  platform::TimerId own = 0;
-  own = loop.StartTimer(5, [&] {
-    ++ownTicks;
-    loop.StopTimer(own);
-  });
-  const platform::TimerId other = loop.StartTimer(10, [&] { ++otherTicks; });
-  this->backend_.Pump(150);
-  EXPECT_EQ(ownTicks, 1);
-  EXPECT_GE(otherTicks, 1) << "the loop went on ticking the other timer";
-  loop.StopTimer(other);
-}
-
-// Both backends declare it: an interval below 1 ms is a programming error
-// and StartTimer throws std::invalid_argument, starting nothing.
-TYPED_TEST_P(PlatformContract, IntervalsBelowOneAreRefused) {
-  platform::EventLoop& loop = this->P().loop;
-  int ticks = 0;
-  for (const int interval : {0, -1, -250, INT_MIN}) {
-    try {
-      // A timer taken by mistake is stopped at once, or its ticks would never end.
-      loop.StopTimer(loop.StartTimer(interval, [&] { ++ticks; }));
-      ADD_FAILURE() << "an interval of " << interval << " ms was taken";
-    } catch (const std::invalid_argument&) {
-    }
-  }
-  const platform::TimerId shortest = loop.StartTimer(1, [&] {});
-  EXPECT_NE(shortest, 0);
-  this->backend_.Pump(50);
-  loop.StopTimer(shortest);
-  EXPECT_EQ(ticks, 0) << "a refused timer ticked";
-}
-
 TYPED_TEST_P(PlatformContract, TicksGoOnWhileAMessageBoxIsOpen) {
   platform::EventLoop& loop = this->P().loop;
   int ticks = 0;
@@ -174,57 +116,6 @@ TYPED_TEST_P(PlatformContract, TicksGoOnWhileAMessageBoxIsOpen) {
   loop.StopTimer(id);
   // Nothing else dispatched while the box was up, so only its own loop can have ticked the timer.
   EXPECT_GE(duringBox, 3);
-}
-
-// ------------------------------------------------------------------ files
-
-TYPED_TEST_P(PlatformContract, ListMatchesTheExtensionInAnyCase) {
-  platform::Files& files = this->P().files;
-  const std::string folder = this->backend_.MakeFolder(
-      {{"Skins.PNG"},
-       {{"A.PNG", {}}, {"b.Png", {}}, {"e.png", {}}, {"c.pngx", {}}, {"d.png.txt", {}}, {"png", {}}, {"f.jpg", {}}}});
-  std::vector<std::string> names;
-  for (const platform::FileEntry& entry : files.List(folder, ".png")) {
-    names.push_back(entry.name);
-    EXPECT_EQ(entry.directory, entry.name == "Skins.PNG") << entry.name;
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"A.PNG", "Skins.PNG", "b.Png", "e.png"}));
-  // The folder may be named with its trailing separator too.
-  EXPECT_EQ(files.List(folder + "\\", ".PNG").size(), 4u);
-}
-
-TYPED_TEST_P(PlatformContract, AMissingFolderListsNothing) {
-  platform::Files& files = this->P().files;
-  const std::string folder = this->backend_.MakeFolder({{}, {{"a.png", {}}}});
-  EXPECT_TRUE(files.List(folder + "\\missing", ".png").empty());
-  EXPECT_TRUE(files.List(folder + "\\a.png", ".png").empty()) << "a file listed as a folder";
-}
-
-TYPED_TEST_P(PlatformContract, ExistsOnlyForFiles) {
-  platform::Files& files = this->P().files;
-  const std::string folder = this->backend_.MakeFolder({{"sub"}, {{"here.mp3", {1}}, {"sub\\empty.txt", {}}}});
-  const struct {
-    const char* name;
-    bool exists;
-  } cases[] = {{"here.mp3", true}, {"sub\\empty.txt", true}, {"sub", false}, {"missing.mp3", false},
-               {"sub\\missing", false}};
-  for (const auto& c : cases) EXPECT_EQ(files.Exists(folder + "\\" + c.name), c.exists) << c.name;
-  EXPECT_FALSE(files.Exists(folder)) << "the folder itself";
-}
-
-TYPED_TEST_P(PlatformContract, ReadGivesTheBytesOrNothing) {
-  platform::Files& files = this->P().files;
-  Bytes every(256);
-  for (std::size_t i = 0; i < every.size(); ++i) every[i] = static_cast<std::uint8_t>(255 - i);
-  const std::string folder = this->backend_.MakeFolder(
-      {{"sub"}, {{"every.bin", every}, {"empty.bin", {}}, {"text.txt", BytesOf("line\r\nline\n\x1a end")}}});
-  EXPECT_EQ(ReadFile(files, folder + "\\every.bin"), every);
-  EXPECT_EQ(ReadFile(files, folder + "\\empty.bin"), Bytes{});
-  EXPECT_EQ(ReadFile(files, folder + "\\text.txt"), BytesOf("line\r\nline\n\x1a end")) << "bytes, not text";
-  for (const char* missing : {"missing.bin", "sub", "sub\\missing.bin"}) {
-    EXPECT_EQ(ReadFile(files, folder + "\\" + missing), std::nullopt) << missing;
-  }
 }
 
 // ------------------------------------------------------------------ window
@@ -322,24 +213,7 @@ TYPED_TEST_P(PlatformContract, AWindowKnowsThePixelsPerInchOfItsMonitorAndKeepsT
   EXPECT_EQ(window.PixelsPerInch(), pixelsPerInch) << "hidden";
 }
 
-// ------------------------------------------------------------------ clock, screen, locale
-
-TYPED_TEST_P(PlatformContract, NowIsLocalTimeAndMovesWithTheLoop) {
-  constexpr double kMsPerDay = kMillisecondsPerDay;
-  platform::Clock& clock = this->P().clock;
-  const double before = clock.Now();
-  const std::int64_t beforeMs = clock.Milliseconds();
-  EXPECT_NEAR(before, this->backend_.ExpectedNow(), 2000 / kMsPerDay);
-  this->backend_.Pump(300);
-  const double after = clock.Now();
-  const std::int64_t afterMs = clock.Milliseconds();
-  EXPECT_GE((after - before) * kMsPerDay, 290);
-  EXPECT_LE((after - before) * kMsPerDay, 5000);
-  // The system's tick may be coarse (about 16 ms on Windows).
-  EXPECT_GE(afterMs - beforeMs, 280);
-  EXPECT_LE(afterMs - beforeMs, 5000);
-  EXPECT_NEAR(after, this->backend_.ExpectedNow(), 2000 / kMsPerDay);
-}
+// ------------------------------------------------------------------ screen
 
 TYPED_TEST_P(PlatformContract, TheScreenHasASizeAndResolution) {
   platform::Screen& screen = this->P().screen;
@@ -368,34 +242,11 @@ TYPED_TEST_P(PlatformContract, MonitorsListThePrimaryFirstWithWorkAreasInside) {
   }
 }
 
-// English (United Kingdom): a 24-hour clock with a leading zero and ":".
-TYPED_TEST_P(PlatformContract, TheTimeConventionsAreThoseOfTheUnitedKingdom) {
-  platform::LocaleService& locale = this->P().locale;
-  const std::pair<platform::LocaleItem, const char*> known[] = {{platform::LocaleItem::kSTime, ":"},
-                                                                {platform::LocaleItem::kITLZero, "1"},
-                                                                {platform::LocaleItem::kITime, "1"},
-                                                                {platform::LocaleItem::kITimeMarkPosn, "0"}};
-  for (const auto& [item, value] : known) {
-    EXPECT_EQ(locale.TimeConvention(item), std::optional<std::string>(value)) << static_cast<int>(item);
-  }
-  for (const auto item : {platform::LocaleItem::kS1159, platform::LocaleItem::kS2359}) {
-    const auto designator = locale.TimeConvention(item);
-    ASSERT_TRUE(designator.has_value()) << static_cast<int>(item);
-    EXPECT_FALSE(designator->empty()) << static_cast<int>(item);
-  }
-}
-
-REGISTER_TYPED_TEST_SUITE_P(PlatformContract, TimerIdsAreNeverZeroAndDistinct, TicksComeThroughTheLoopUntilStopped,
-                            ATimerMayStopItselfInItsOwnTick, IntervalsBelowOneAreRefused,
-                            TicksGoOnWhileAMessageBoxIsOpen, ListMatchesTheExtensionInAnyCase,
-                            AMissingFolderListsNothing, ExistsOnlyForFiles,
-                            ReadGivesTheBytesOrNothing, AWindowIsMadeHiddenAtItsBounds,
+REGISTER_TYPED_TEST_SUITE_P(PlatformContract, TicksGoOnWhileAMessageBoxIsOpen, AWindowIsMadeHiddenAtItsBounds,
                             PresentSizesAndMovesTheWindowToThePicture,
                             PresentChangedKeepsTheWindowWhereAndAsLargeAsItIs,
                             SetPlacementMovesAHiddenWindowWithoutShowingIt, AHiddenWindowTakesTheStateItWillShowIn,
-                            AWindowKnowsThePixelsPerInchOfItsMonitorAndKeepsToIt,
-                            NowIsLocalTimeAndMovesWithTheLoop, TheScreenHasASizeAndResolution,
-                            MonitorsListThePrimaryFirstWithWorkAreasInside,
-                            TheTimeConventionsAreThoseOfTheUnitedKingdom);
+                            AWindowKnowsThePixelsPerInchOfItsMonitorAndKeepsToIt, TheScreenHasASizeAndResolution,
+                            MonitorsListThePrimaryFirstWithWorkAreasInside);
 
 }  // namespace pinewick::contract

@@ -45,6 +45,7 @@ class TestPlatformBackend {
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(TestPlatform, PlatformContract, TestPlatformBackend);
+INSTANTIATE_TYPED_TEST_SUITE_P(TestPlatform, ServicesContract, PlatformServices<TestPlatformBackend>);
 INSTANTIATE_TYPED_TEST_SUITE_P(TestPlatform, RegistryContract, PlatformRegistry<TestPlatformBackend>);
 
 }  // namespace

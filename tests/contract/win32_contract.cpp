@@ -90,6 +90,7 @@ class Win32Backend {
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, PlatformContract, Win32Backend);
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, ServicesContract, PlatformServices<Win32Backend>);
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, RegistryContract, PlatformRegistry<Win32Backend>);
 
 }  // namespace

@@ -58,6 +58,11 @@ platform::Result<std::vector<std::uint8_t>> TestFiles::Read(const std::string& p
   return e->bytes;
 }
 
+std::vector<std::string> TestFiles::ContentFolders() {
+  if (userContent_.empty()) return {ProgramFolder()};
+  return {userContent_, ProgramFolder()};
+}
+
 std::string TestFiles::ExecutableFolder() const {
   const std::size_t at = executable_.rfind('\\');
   return at == std::string::npos ? std::string() : executable_.substr(0, at + 1);

@@ -26,6 +26,8 @@ class TestFiles : public platform::Files {
   // --- platform::Files
   std::string ExecutablePath() override { return executable_; }
   std::string ProgramFolder() override { return ExecutableFolder(); }
+  // The user's folder, when a test gave one, then the program folder.
+  std::vector<std::string> ContentFolders() override;
   bool Exists(const std::string& path) override;
   // Directories are listed too (flagged), so the caller decides what to skip.
   std::vector<platform::FileEntry> List(const std::string& folder, const std::string& extension) override;
@@ -35,6 +37,9 @@ class TestFiles : public platform::Files {
 
   // --- scripting
   void SetExecutablePath(std::string path) { executable_ = std::move(path); }
+  // A folder of the user's own skins and sounds before the program's, as on
+  // Linux; with its trailing separator. Empty: none, as on Windows.
+  void SetUserContentFolder(std::string folder) { userContent_ = std::move(folder); }
   // The executable's folder with its trailing "\".
   std::string ExecutableFolder() const;
   // Adds or replaces a file (a replaced file keeps its place in the order).
@@ -62,6 +67,7 @@ class TestFiles : public platform::Files {
   void AddParents(const std::string& path);
 
   std::string executable_ = kDefaultExecutable;
+  std::string userContent_;
   std::vector<Entry> entries_;
 };
 
