@@ -50,6 +50,7 @@ FIRST_START_VALUES = {
     "ChristmasJanuary71_Checked": "False",
     "NewYear1_Checked": "False",
     "ChristmasDecember2420071_Checked": "False",
+    "MyEvent1_Checked": "False",
     "ShowDays1_Checked": "True",
     "GreetOnTheDay1_Checked": "True",
     "foundPlace": "",
@@ -337,7 +338,7 @@ class Checks:
 
 
 def check_saved_settings(desk: Desktop, checks: Checks, geometry, skin: str) -> None:
-    """The 31 values of a save, as strings, for a widget at geometry showing skin."""
+    """The 32 values of a save, as strings, for a widget at geometry showing skin."""
     values = desk.registry(SETTINGS_KEY)
     if values is None:
         checks.expect(False, f"{SETTINGS_KEY} is missing")
