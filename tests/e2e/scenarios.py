@@ -789,7 +789,9 @@ def name_box_picture(desk: Desktop, dialog: XWindow) -> Picture:
     picture = desk.window_picture(dialog.wid)
     sx, sy = picture.width / EVENT_DIALOG_UNITS[0], picture.height / EVENT_DIALOG_UNITS[1]
     left, top, box_width, box_height = NAME_BOX_UNITS
-    return picture.crop(round(left * sx) + 3, round(top * sy) + 3, round(box_width * sx) - 6, round(box_height * sy) - 6)
+    # Inside its border and margin.
+    return picture.crop(round(left * sx) + 3, round(top * sy) + 3, round(box_width * sx) - 6,
+                        round(box_height * sy) - 6)
 
 
 def tooltips(desk: Desktop, res_class: str) -> list[XWindow]:
