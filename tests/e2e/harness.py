@@ -487,6 +487,10 @@ class Desktop:
     def screenshot(self) -> Picture:
         return read_xwd(self._settled("xwd", "-root", "-silent"))
 
+    def window_picture(self, wid: int) -> Picture:
+        """One opaque window's pixels: for a small one far quicker than the whole screen."""
+        return read_xwd(self._settled("xwd", "-id", str(wid), "-silent"))
+
     # ------------------------------------------------------------ input
 
     def xdotool(self, *args: str) -> str:
@@ -549,6 +553,25 @@ class Desktop:
             parts = line[4:].split("    ", 2)
             if len(parts) >= 2 and parts[1].startswith("REG_"):
                 values[parts[0]] = (parts[1], parts[2] if len(parts) > 2 else "")
+        return values
+
+    def exported_strings(self, key: str) -> dict[str, str] | None:
+        """The string values of one key as Wine's reg tool exports them; None when the key is missing.
+
+        Unlike a query, whose output passes through the console's code page, an export is UTF-16,
+        so text in any script comes back as stored."""
+        path = self.state_dir / "export.reg"
+        path.unlink(missing_ok=True)
+        done = subprocess.run([str(WINE_RUN), "reg", "export", key, "Z:" + str(path.resolve()).replace("/", "\\"),
+                               "/y"], env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        if done.returncode != 0 or not path.exists():
+            return None
+        values: dict[str, str] = {}
+        for line in path.read_text(encoding="utf-16").splitlines():
+            m = re.fullmatch(r'"((?:[^"\\]|\\.)*)"="((?:[^"\\]|\\.)*)"', line)
+            if m:
+                name, text = (re.sub(r"\\(.)", r"\1", part) for part in m.groups())
+                values[name] = text
         return values
 
 

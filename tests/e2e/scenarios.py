@@ -4,21 +4,25 @@ session's virtual screen, driven with real pointer and key events.
 Usage: scenarios.py --state DIR NAME. The scenarios build on each other in
 this order (CTest chains them with fixtures): first_start, tray_clicks,
 single_copy, drag_and_exit, second_start, skin_choice, broken_skin,
-error_box_at_start, never_lost. What one leaves for the next (the program
+error_box_at_start, never_lost, own_event. What one leaves for the next (the program
 running, where the widget was dragged) is in the session record.
 """
 
 from __future__ import annotations
 
 import argparse
+import math
 import re
 import subprocess
 import sys
 import traceback
+from datetime import date, datetime, timedelta
 from pathlib import Path
 
 from harness import (SCREEN_HEIGHT, SCREEN_WIDTH, WINE_RUN, Desktop, Failure, Picture, XWindow, poll, process_alive,
                      read_png)
+from pickers import date_keys, time_keys
+from screen_text import caption_days, ink_columns, same_glyphs
 
 SETTINGS_KEY = r"HKCU\Software\Quillmark\Pinewick\MainForm"
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
@@ -46,6 +50,7 @@ FIRST_START_VALUES = {
     "ChristmasJanuary71_Checked": "False",
     "NewYear1_Checked": "False",
     "ChristmasDecember2420071_Checked": "False",
+    "MyEvent1_Checked": "False",
     "ShowDays1_Checked": "True",
     "GreetOnTheDay1_Checked": "True",
     "foundPlace": "",
@@ -333,7 +338,7 @@ class Checks:
 
 
 def check_saved_settings(desk: Desktop, checks: Checks, geometry, skin: str) -> None:
-    """The 31 values of a save, as strings, for a widget at geometry showing skin."""
+    """The 32 values of a save, as strings, for a widget at geometry showing skin."""
     values = desk.registry(SETTINGS_KEY)
     if values is None:
         checks.expect(False, f"{SETTINGS_KEY} is missing")
@@ -726,6 +731,224 @@ def never_lost(desk: Desktop, widget: Widget) -> None:
 
 
 SCENARIOS[never_lost.__name__] = never_lost
+
+
+# The user's own event, typed in as a user would: a Latin letter beyond ASCII and a Cyrillic one.
+EVENT_NAME = "Fête Ж"
+# Its item's access key in "Due Date": no holiday's caption has a word starting with F.
+EVENT_ITEM_KEY = "f"
+EVENT_DAYS_AHEAD, EVENT_HOUR, EVENT_MINUTE = 40, 18, 45
+EVENT_VALUES = ("MyEventName", "MyEventDate", "MyEventEveryYear", "MyEvent1_Checked")
+DUE_DATE_MARKS = ("ChristmasDecember2420071_Checked", "Christmas1_Checked", "NewYear1_Checked",
+                  "ChristmasJanuary71_Checked")
+INTERNATIONAL_KEY = r"HKCU\Control Panel\International"
+EVENT_DIALOG = "My Event"
+# The dialog's size and its name box, in dialog units as the program lays them out.
+EVENT_DIALOG_UNITS, NAME_BOX_UNITS = (200, 110), (50, 7, 143, 14)
+MONTHS = ("January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+          "November", "December")
+
+
+def type_text(desk: Desktop, text: str) -> None:
+    """Typed with xdotool. A character the keyboard map lacks is typed on a key it maps for the
+    moment; typed quickly, Wine was seen to read that key after it was unmapped again."""
+    for run in re.findall(r"[\x20-\x7e]+|[^\x20-\x7e]", text):
+        desk.xdotool("type", "--delay", "20" if run.isascii() else "150", run)
+
+
+def event_dialog(desk: Desktop) -> XWindow | None:
+    shown = desk.find(name=EVENT_DIALOG, res_class="pinewick.exe")
+    return shown[0] if shown else None
+
+
+def open_event_dialog(desk: Desktop, widget: Widget, skin: Picture, from_icon: bool,
+                      item_keys: tuple[str, ...]) -> XWindow:
+    """Due Date, then the event's item, from the icon's menu or the widget's own; the pointer then
+    rests on the dialog, as keys go to the program whose window is under it."""
+    if from_icon:
+        widget.open_menu_from_icon()
+    else:
+        left, top, width, _ = widget.geometry()
+        desk.click(left + width // 2, top + skin.height // 2, 3)
+        poll(widget.menus, REACTION_TIMEOUT, "the context menu after a right click on the widget")
+    widget.choose("u", opens_submenu=True)  # "D&ue Date": "D" is Download's
+    widget.choose(*item_keys)
+    dialog = poll(lambda: event_dialog(desk), REACTION_TIMEOUT, f'the "{EVENT_DIALOG}" dialog')
+    x, y, _, height = desk.geometry(dialog.wid)
+    desk.move_pointer(x + 8, y + height - 8)  # a blank corner: no control under it
+    return dialog
+
+
+def close_event_dialog(desk: Desktop, key: str) -> None:
+    desk.keys(key)
+    poll(lambda: event_dialog(desk) is None, REACTION_TIMEOUT, f"the dialog to close on {key}")
+
+
+def name_box_picture(desk: Desktop, dialog: XWindow) -> Picture:
+    """The name box's inside, read once the focus has left it (no caret, no selection)."""
+    picture = desk.window_picture(dialog.wid)
+    sx, sy = picture.width / EVENT_DIALOG_UNITS[0], picture.height / EVENT_DIALOG_UNITS[1]
+    left, top, box_width, box_height = NAME_BOX_UNITS
+    # Inside its border and margin.
+    return picture.crop(round(left * sx) + 3, round(top * sy) + 3, round(box_width * sx) - 6,
+                        round(box_height * sy) - 6)
+
+
+def tooltips(desk: Desktop, res_class: str) -> list[XWindow]:
+    """Shown tooltips of a program: pop-ups far lower than any menu."""
+    return [w for w in desk.find(res_class=res_class, override_redirect=True) if w.height < 60 and w.width > 20]
+
+
+def hover_tip(desk: Desktop, point: tuple[int, int], res_class: str) -> Picture:
+    """The tooltip that shows while the pointer rests at point, once it is drawn and stops changing:
+    it may come up unpainted, then grow to its text."""
+    desk.move_pointer(*point)
+    seen = [None]
+
+    def settled():
+        shown = tooltips(desk, res_class)
+        try:
+            picture = desk.window_picture(shown[0].wid) if shown else None
+        except Failure:  # gone in between
+            picture = None
+        previous, seen[0] = seen[0], picture
+        if picture is None or not ink_columns(picture) or previous is None:
+            return None
+        return picture if (previous.width, previous.rgb) == (picture.width, picture.rgb) else None
+
+    return poll(settled, REACTION_TIMEOUT, f"a tooltip of {res_class}, drawn", 0.2)
+
+
+def settings(desk: Desktop) -> dict[str, str]:
+    """The stored settings, but for the two positions: they follow the window, whose width follows
+    the caption's."""
+    values = desk.exported_strings(SETTINGS_KEY) or {}
+    return {name: text for name, text in values.items() if name not in POSITION_VALUES}
+
+
+def days_until(moment: datetime, now: datetime) -> int:
+    return math.floor((moment - now).total_seconds() / 86400)
+
+
+def read_caption_days(desk: Desktop, widget: Widget, skin: Picture, moment: datetime, checks: Checks,
+                      label: str) -> None:
+    """The caption's day count against the one the moment gives at the time of the screenshot."""
+    desk.move_pointer(4, SCREEN_HEIGHT - 4)  # off the widget: its tooltip could cover the caption
+    poll(lambda: not tooltips(desk, "pinewick.exe"), REACTION_TIMEOUT, "the widget's tooltip to go")
+    seen = {}
+
+    def readable():
+        seen["before"], seen["geometry"] = datetime.now(), widget.geometry()
+        seen["shot"], seen["after"] = desk.screenshot(), datetime.now()
+        left, top, width, height = seen["geometry"]
+        try:
+            return (caption_days(seen["shot"].crop(left, top + skin.height, width, height - skin.height)),)
+        except ValueError as error:  # not drawn yet, or not a count
+            seen["error"] = error
+            return None
+
+    try:
+        shown, = poll(readable, REACTION_TIMEOUT, "a caption to read", 0.3)
+    except Failure:
+        checks.expect(False, f"{label}: the caption cannot be read: {seen.get('error')}")
+        return
+    finally:
+        widget.keep(seen["shot"], seen["geometry"], label)
+    expected = {days_until(moment, seen["before"]), days_until(moment, seen["after"])}
+    print(f"{label}: the caption shows {shown} days")
+    checks.expect(shown in expected, f"{label}: the caption shows {shown} days, expected {sorted(expected)}")
+
+
+def own_event(desk: Desktop, widget: Widget) -> None:
+    """The user's own event, set in its dialog with keys only: stored, counted down to, told in the
+    tooltips, reopened as it was, kept over a restart; Escape changes nothing."""
+    checks = Checks()
+    widget.start()
+    widget.wait_for_window()
+    poll(desk.tray_icons, START_TIMEOUT, "the program's icon in the notification area")
+    # Read while the program runs: with Wine's server up, a reg tool starts in a second, not seven.
+    saved = settings(desk)
+    if any(name in saved for name in EVENT_VALUES[:3]):
+        raise Failure(f"an event is stored before any was set: {saved}")
+    skin_name = saved.get("sSkinName", DEFAULT_SKIN)
+    skin = widget.skin(skin_name)
+    widget.wait_for_skin(skin_name)
+    international = desk.registry(INTERNATIONAL_KEY) or {}
+    long_date, short_time = (international.get(name, ("", ""))[1] for name in ("sLongDate", "sShortTime"))
+    print(f"date format {long_date!r}, time format {short_time!r}")
+    last_item = ("Down",) * 4 + ("Return",)  # "My Event..." is the fifth item; the first opens selected
+
+    # Typed in and cancelled: a save afterwards (the hide) stores nothing of it.
+    open_event_dialog(desk, widget, skin, False, last_item)
+    desk.xdotool("type", "--delay", "40", "Nope")
+    close_event_dialog(desk, "Escape")
+    widget.toggle_from_icon()
+    checks.equal(settings(desk), saved, "the settings after Escape and a save")
+    widget.toggle_from_icon()
+
+    day = date.today() + timedelta(days=EVENT_DAYS_AHEAD)
+    moment = datetime(day.year, day.month, day.day, EVENT_HOUR, EVENT_MINUTE)
+    open_event_dialog(desk, widget, skin, True, last_item)
+    type_text(desk, EVENT_NAME)
+    desk.keys("Tab", *date_keys(long_date, day), "Tab", *time_keys(short_time, EVENT_HOUR, EVENT_MINUTE),
+              "Tab", "space")
+    close_event_dialog(desk, "Return")
+    stored = dict(saved, MyEventName=EVENT_NAME, MyEventDate=moment.strftime("%Y-%m-%dT%H:%M"),
+                  MyEventEveryYear="True", MyEvent1_Checked="True", **{name: "False" for name in DUE_DATE_MARKS})
+    try:
+        poll(lambda: settings(desk) == stored, REACTION_TIMEOUT, "the event to be stored")
+    except Failure:
+        found = settings(desk) or {}
+        checks.equal({n: found.get(n) for n in stored if found.get(n) != stored[n]},
+                     {n: stored[n] for n in stored if found.get(n) != stored[n]}, "the values stored on OK")
+    read_caption_days(desk, widget, skin, moment, checks, "event-caption")
+
+    left, top, width, _ = widget.geometry()
+    widget_tip = hover_tip(desk, (left + width // 2, top + skin.height // 2), "pinewick.exe")
+    tray_days = days_until(moment, datetime.now())
+    tray_tip = hover_tip(desk, widget.icon_centre(), "explorer.exe")
+    date_text = f"{MONTHS[day.month - 1]} {day.day} {day.year}"
+
+    # Reopened, it holds the event: OK at once stores the same again.
+    open_event_dialog(desk, widget, skin, False, last_item)
+    close_event_dialog(desk, "Return")
+    checks.equal(settings(desk), stored, "the settings after OK on the reopened dialog")
+
+    # The tips' texts, drawn by the name box in the same face, then Escape.
+    dialog = open_event_dialog(desk, widget, skin, True, last_item)
+    references = {}
+    for label, text in (("widget", f"Till {EVENT_NAME} - {date_text}"),
+                        ("icon", f"Pinewick: {tray_days} days to {EVENT_NAME}")):
+        type_text(desk, text)
+        desk.keys("Tab")  # the box gives up the caret and the selection; coming back selects it all
+        references[label] = (text, name_box_picture(desk, dialog))
+        desk.keys("shift+Tab")
+    close_event_dialog(desk, "Escape")
+    for label, tip in (("widget", widget_tip), ("icon", tray_tip)):
+        text, drawn = references[label]
+        tip.save_png(desk.state_dir / "screenshots" / f"event-{label}-tip.png")
+        drawn.save_png(desk.state_dir / "screenshots" / f"event-{label}-tip-expected.png")
+        tip_ink, text_ink = ink_columns(tip), ink_columns(drawn)
+        checks.expect(same_glyphs(tip_ink, text_ink),
+                      f"the {label}'s tooltip does not read {text!r} ({len(tip_ink)} columns of ink, "
+                      f"{len(text_ink)} in the same text drawn by the dialog)")
+
+    # Exit keeps it, and a new start counts to it again.
+    widget.exit_from_icon_menu()
+    widget.start()
+    widget.wait_for_window()
+    poll(desk.tray_icons, START_TIMEOUT, "the program's icon in the notification area")
+    checks.equal(settings(desk), stored, "the settings Exit left for the next start")
+    read_caption_days(desk, widget, skin, moment, checks, "event-caption-after-restart")
+    # The item is known by its caption now: its key is the name's first letter.
+    open_event_dialog(desk, widget, skin, True, (EVENT_ITEM_KEY,))
+    close_event_dialog(desk, "Escape")
+    widget.exit_from_icon_menu()
+    checks.equal(settings(desk), stored, "the settings after Escape and Exit")
+    checks.done()
+
+
+SCENARIOS[own_event.__name__] = own_event
 
 
 def main() -> int:
