@@ -79,6 +79,18 @@ void AppTest::ChooseFromTrayMenu(std::vector<std::string> path) {
   os.Tray().RightClick({500, 700});
 }
 
+int AppTest::SoundOpeningsDuring(std::int64_t ms, std::int64_t stepMs) {
+  int openings = 0;
+  for (std::int64_t done = 0; done < ms; done += stepMs) {
+    const std::size_t before = os.Sound().Log().size();
+    Advance(stepMs);
+    for (std::size_t i = before; i < os.Sound().Log().size(); ++i) {
+      if (os.Sound().Log()[i].rfind("open ", 0) == 0) ++openings;
+    }
+  }
+  return openings;
+}
+
 std::string AppTest::RegistryText(const std::string& valueName) {
   const auto value = os.Registry().GetString(kSettingsKey, valueName);
   return value ? *value : "<missing>";

@@ -52,6 +52,9 @@ class AppTest : public ::testing::Test {
   // Chooses a menu entry by its captions, through a right click on the icon.
   void ChooseFromTrayMenu(std::vector<std::string> path);
 
+  // Sound files opened while `ms` pass, in steps of `stepMs`.
+  int SoundOpeningsDuring(std::int64_t ms, std::int64_t stepMs);
+
   std::string RegistryText(const std::string& valueName);
   std::vector<std::string> MessageTexts();
   // Every registry key the program opened has been closed, each exactly once.

@@ -20,18 +20,7 @@ class AppDueDay : public AppTest {
       StoreSetting(std::string(item) + "_Checked", item == checked ? "True" : "False");
     }
   }
-  // Sound files opened while `ms` pass.
-  int OpeningsDuring(std::int64_t ms) {
-    int openings = 0;
-    for (std::int64_t done = 0; done < ms; done += kRefreshMs) {
-      const std::size_t before = os.Sound().Log().size();
-      Advance(kRefreshMs);
-      for (std::size_t i = before; i < os.Sound().Log().size(); ++i) {
-        if (os.Sound().Log()[i].rfind("open ", 0) == 0) ++openings;
-      }
-    }
-    return openings;
-  }
+  int OpeningsDuring(std::int64_t ms) { return SoundOpeningsDuring(ms, kRefreshMs); }
 };
 
 TEST_F(AppDueDay, EachHolidayIsGreetedAllItsDay) {

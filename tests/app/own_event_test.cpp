@@ -28,18 +28,7 @@ class AppOwnEvent : public AppTest {
     os.Dialogs().AcceptEventNext(std::move(details));
     ChooseFromTrayMenu({"Due Date", W().MyEvent1->caption});
   }
-  // Sound files opened while `ms` pass.
-  int OpeningsDuring(std::int64_t ms) {
-    int openings = 0;
-    for (std::int64_t done = 0; done < ms; done += kRefreshMs) {
-      const std::size_t before = os.Sound().Log().size();
-      Advance(kRefreshMs);
-      for (std::size_t i = before; i < os.Sound().Log().size(); ++i) {
-        if (os.Sound().Log()[i].rfind("open ", 0) == 0) ++openings;
-      }
-    }
-    return openings;
-  }
+  int OpeningsDuring(std::int64_t ms) { return SoundOpeningsDuring(ms, kRefreshMs); }
 };
 
 TEST_F(AppOwnEvent, OkSetsSelectsAndKeepsTheEventAtOnce) {

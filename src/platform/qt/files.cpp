@@ -8,23 +8,13 @@
 #include <cerrno>
 #include <memory>
 
+#include "base/ascii_case.h"
 #include "platform/qt/failure.h"
 #include "platform/qt/user_folders.h"
 
 namespace pinewick::qt {
 
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
-  if (end.size() > text.size()) return false;
-  const std::size_t offset = text.size() - end.size();
-  for (std::size_t i = 0; i < end.size(); ++i) {
-    if (Lower(text[offset + i]) != Lower(end[i])) return false;
-  }
-  return true;
-}
 
 std::string ReadOwnExecutable() {
   std::string path(4096, '\0');
@@ -104,7 +94,7 @@ std::vector<platform::FileEntry> QtFiles::List(const std::string& folder, const 
   if (!dir) return entries;
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string name = entry->d_name;
-    if (name == "." || name == ".." || !EndsWithNoCase(name, extension)) continue;
+    if (name == "." || name == ".." || !EndsWithIgnoringCase(name, extension)) continue;
     bool directory = entry->d_type == DT_DIR;
     // Some file systems do not tell the type, and a link is listed as what it points to.
     if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {

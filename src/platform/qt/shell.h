@@ -9,7 +9,7 @@ namespace pinewick::qt {
 
 // Addresses go to xdg-open, which hands them to the user's browser or mail
 // program. The entry that starts the program at log-in is a desktop entry in
-// the user's autostart folder, as the XDG autostart specification has it.
+// the user's autostart folder, where XDG desktops look for them.
 class QtShell final : public platform::Shell {
  public:
   // The autostart folder of the user: $XDG_CONFIG_HOME/autostart, by default ~/.config/autostart.

@@ -7,7 +7,7 @@
 namespace pinewick::qt {
 
 // The XDG base folders, without a trailing "/": the variable's value when it
-// is an absolute path (the specification of those variables ignores relative
+// is an absolute path (desktops ignore relative
 // ones), else `underHome` in the home folder. Home is $HOME when absolute,
 // else the password database's. A failure (ENOENT) when neither gives one.
 platform::Result<std::string> UserFolderFor(const char* xdgValue, const char* home, const std::string& underHome);

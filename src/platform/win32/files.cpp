@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/ascii_case.h"
 #include "platform/win32/failure.h"
 #include "platform/win32/handles.h"
 
@@ -11,17 +12,6 @@ namespace {
 
 // The longest path the system can hand out, in characters.
 constexpr DWORD kLongestPath = 32768;
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
-  if (end.size() > text.size()) return false;
-  const std::size_t offset = text.size() - end.size();
-  for (std::size_t i = 0; i < end.size(); ++i) {
-    if (Lower(text[offset + i]) != Lower(end[i])) return false;
-  }
-  return true;
-}
 
 bool IsDotEntry(const char* name) {
   return (name[0] == '.' && name[1] == '\0') || (name[0] == '.' && name[1] == '.' && name[2] == '\0');
@@ -63,7 +53,7 @@ std::vector<platform::FileEntry> Win32Files::List(const std::string& folder, con
   do {
     // The pattern also matches through 8.3 short names ("a.pngx" is "A~1.PNG"),
     // so the long name is checked again.
-    if (IsDotEntry(found.cFileName) || !EndsWithNoCase(found.cFileName, extension)) continue;
+    if (IsDotEntry(found.cFileName) || !EndsWithIgnoringCase(found.cFileName, extension)) continue;
     entries.push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                        (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0,
                        (found.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) != 0});
