@@ -7,11 +7,6 @@
 # The font and the third-party licence texts come from this machine's Debian
 # packages at build time; none of them is committed.
 
-# Not the name the seven-segment face had: a build folder's cache keeps that
-# one's path, which would ship the old file under the new name.
-set(PINEWICK_CAPTION_FONT_FILE "/usr/share/fonts/truetype/dseg/DSEG14Classic-Bold.ttf"
-  CACHE FILEPATH "The caption font shipped beside pinewick.exe (Debian package fonts-dseg)")
-
 # LICENSES\ file name, then its source: the copyright file of the Debian
 # package whose code or data ships.
 set(_pinewick_licences
@@ -20,11 +15,6 @@ set(_pinewick_licences
   "mingw-w64.txt" "/usr/share/doc/mingw-w64-x86-64-dev/copyright"
   "gcc-runtime.txt" "/usr/share/doc/gcc-mingw-w64-x86-64-posix/copyright")
 
-if(NOT EXISTS "${PINEWICK_CAPTION_FONT_FILE}")
-  message(FATAL_ERROR
-    "The caption font ${PINEWICK_CAPTION_FONT_FILE} is missing. Install the Debian "
-    "package fonts-dseg (bash scripts/install-deps.sh does it).")
-endif()
 set(_pinewick_licence_sources "")
 set(_pinewick_licence_list "${_pinewick_licences}")
 while(_pinewick_licence_list)

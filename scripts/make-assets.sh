@@ -35,6 +35,10 @@ done
 icotool -c -o "$out/icon/pinewick.ico" \
   -b 32 "$tmp/icon16.png" -b 32 "$tmp/icon24.png" -b 32 "$tmp/icon32.png" \
   --raw="$tmp/icon64.png" --raw="$tmp/icon128.png"
+# The same images for Linux desktops' icon theme.
+for s in 16 24 32 64 128; do
+  cp "$tmp/icon$s.png" "$out/icon/pinewick-$s.png"
+done
 
 # Skins and the sparkle drawn over them: at the drawings' own size, and
 # again from the drawing for each display scale the program picks from

@@ -5,6 +5,7 @@
 #include "app/uFrmOrvelCountdownClock.h"
 #include "app/url_encode.h"
 #include "base/error.h"
+#include "ui/media_player.h"
 #include "ui/registry.h"
 
 namespace pinewick {
@@ -37,6 +38,12 @@ std::string MailText() {
 
 void TfrmOrvelCountdownClock::chbStartupClick(ui::MenuItem&) {
   const std::string path = Os().files.ExecutablePath();
+  if (Os().shell.KeepsStartupEntries()) {
+    if (auto failure = Os().shell.SetStartupEntry(ProgramName(path), path, chbStartup->Checked())) {
+      throw Error(ui::FailureText(*failure));
+    }
+    return;
+  }
   ui::RegistryKey run(Os().registry, kRunKey, true, ui::KeyAccess::kReadWrite);
   if (chbStartup->Checked()) {
     // Quoted: an unquoted path with spaces lets another program start in its place.

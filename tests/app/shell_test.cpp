@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,6 +102,25 @@ TEST_F(ShellTest, ARunKeyThatCannotBeMadeIsReportedAndCostsNoOtherValue) {
   EXPECT_EQ(MessageTexts().size(), 1u);
   EXPECT_EQ(W().Font().color, 0x0000FFu);
   EXPECT_EQ(W().dDueDate, EncodeDate(2027, 1, 1));
+}
+
+TEST_F(ShellTest, WhereTheDesktopKeepsStartupEntriesTheyReplaceTheRunValue) {
+  os.Shell().KeepStartupEntries();
+  Start();
+  const std::map<std::string, std::string> entry{{"pinewick", TestFiles::kDefaultExecutable}};
+  EXPECT_EQ(os.Shell().StartupEntries(), entry);
+  EXPECT_FALSE(os.Registry().KeyExists(kRunKey)) << "no Run value where the desktop does not read one";
+
+  ChooseFromTrayMenu({"Settings", "Load at Startup"});
+  EXPECT_TRUE(os.Shell().StartupEntries().empty());
+  ChooseFromTrayMenu({"Settings", "Load at Startup"});
+  EXPECT_EQ(os.Shell().StartupEntries(), entry);
+
+  os.Shell().FailStartupEntries({30, "Read-only file system"});
+  ChooseFromTrayMenu({"Settings", "Load at Startup"});
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Read-only file system."});
+  EXPECT_FALSE(W().chbStartup->Checked());
+  EXPECT_TRUE(os.Window().Visible());
 }
 
 // ---------------------------------------------------------------- web pages

@@ -20,6 +20,10 @@ class QtShell final : public platform::Shell {
   // xdg-open with the address as its one argument, found on PATH and run
   // without a shell, detached; whether anything took it is not told.
   void Open(const std::string& address) override;
+  bool KeepsStartupEntries() override { return true; }
+  platform::Outcome SetStartupEntry(const std::string& name, const std::string& executablePath, bool start) override {
+    return start ? WriteStartupEntry(name, executablePath) : RemoveStartupEntry(name);
+  }
 
   // Writes "<name>.desktop" starting `executablePath` at log-in, replacing an
   // entry of that name; written whole into a temporary file and renamed over
