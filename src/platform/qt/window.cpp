@@ -101,6 +101,7 @@ class QtLayeredWindow::Canvas final : public QWidget {
     }
     moveWatch_->start(kMoveWatchMs);
   }
+  bool Moving() const { return dragging_ || (moveWatch_ != nullptr && moveWatch_->isActive()); }
   void StartOwnDrag(const QPoint& global) {
     dragging_ = true;
     dragOffset_ = global - pos();
@@ -223,7 +224,9 @@ void QtLayeredWindow::SetForeground() {
 }
 
 void QtLayeredWindow::BeginSystemMove() {
-  if (!canvas_ || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
+  if (!canvas_ || canvas_->Moving() || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
+  // After the window manager's move the toolkit may still think the button is down.
+  if (!X11LeftButtonDown().value_or(true)) return;
   if (canvas_->windowHandle()->startSystemMove()) {
     canvas_->StartMoveWatch();
   } else {
