@@ -53,7 +53,7 @@ run_preset() {
   rm -f "$log"
 }
 
-run_preset native
+run_preset native deb
 run_preset asan
 # The packages are built every time so that they never rot; the packaging
 # tests among the windows tests check them.
