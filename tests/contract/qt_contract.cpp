@@ -1,27 +1,41 @@
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <ctime>
 #include <filesystem>
 #include <memory>
 
-#include "contract/services_contract.h"
-#include "platform/qt/clock.h"
-#include "platform/qt/event_loop.h"
-#include "platform/qt/files.h"
-#include "platform/qt/locale.h"
+#include "contract/contract_test.h"
+#include "platform/qt/platform.h"
 #include "qt/qt_application.h"
 #include "settings_file/scratch_folder.h"
 
 namespace pinewick::contract {
 namespace {
 
-// The Qt backend against real Qt timers, the file system and the C library's clock.
-class QtServicesBackend {
+// The whole Qt platform against real Qt (offscreen), the file system, a
+// settings file in a scratch folder and the C library's clock.
+class QtBackend {
  public:
-  platform::EventLoop& Loop() { return loop_; }
-  platform::Files& Files() { return files_; }
-  platform::Clock& Clock() { return clock_; }
-  platform::LocaleService& Locale() { return locale_; }
+  QtBackend() : platform_(settings_ / "Pinewick.conf") {}
+
+  platform::Platform& Table() { return platform_.Table(); }
 
   void Pump(int ms) { qt::testing::PumpFor(ms); }
+
+  // Watches for the box from the loop it runs in, as a user would see it come.
+  void CloseMessageBoxAfter(int ms) {
+    closer_ = std::make_unique<QTimer>();
+    closer_->setInterval(20);
+    QObject::connect(closer_.get(), &QTimer::timeout, [this, ms] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box == nullptr) return;
+      closer_->stop();
+      QTimer::singleShot(ms, box, [box] { box->close(); });
+    });
+    closer_->start();
+  }
 
   std::string MakeFolder(const FolderContents& contents) {
     folders_.push_back(std::make_unique<qt::ScratchFolder>());
@@ -32,6 +46,9 @@ class QtServicesBackend {
     }
     return folder.Path();
   }
+
+  // The settings file is the test's own, so any key is free.
+  std::string ScratchKey() { return "Software\\Pinewick Contract\\" + std::to_string(++keys_); }
 
   double ExpectedNow() {
     timespec now{};
@@ -44,16 +61,16 @@ class QtServicesBackend {
 
  private:
   qt::testing::TestApplication application_;
-  qt::QtEventLoop loop_;
-  qt::QtFiles files_;
-  qt::QtClock clock_;
-  qt::QtLocaleService locale_;
+  qt::ScratchFolder settings_;
+  qt::QtPlatform platform_;
+  std::unique_ptr<QTimer> closer_;
   std::vector<std::unique_ptr<qt::ScratchFolder>> folders_;
+  int keys_ = 0;
 };
 
-INSTANTIATE_TYPED_TEST_SUITE_P(Qt, ServicesContract, QtServicesBackend);
-// The backend's registry is the settings file, held to that suite by settings_file_contract_tests.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RegistryContract);
+INSTANTIATE_TYPED_TEST_SUITE_P(Qt, PlatformContract, QtBackend);
+INSTANTIATE_TYPED_TEST_SUITE_P(Qt, ServicesContract, PlatformServices<QtBackend>);
+INSTANTIATE_TYPED_TEST_SUITE_P(Qt, RegistryContract, PlatformRegistry<QtBackend>);
 
 }  // namespace
 }  // namespace pinewick::contract
