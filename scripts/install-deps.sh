@@ -16,6 +16,7 @@ packages=(
   nsis fonts-dseg unzip xvfb      # the Windows packages: installer, caption font, their checks
   openbox x11-utils               # the window tests' window manager, and xprop to wait for it
   trayer xdotool x11-apps python3 # the widget end to end: notification area, input, xwd, the driver
+  dbus python3-dbus python3-gi   # the D-Bus tray test: a private session bus and its stand-in watcher
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(valgrind)
