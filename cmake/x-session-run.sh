@@ -22,7 +22,9 @@ trap cleanup EXIT
 
 # Xvfb picks a free display and writes its number once it accepts clients.
 mkfifo "$work/display"
-Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp 8>"$work/display" >"$work/xvfb.log" 2>&1 &
+# Its frame buffer is also a file: what a monitor would show. A GetImage of
+# the root (xwd -root) leaves the pixels of 32-bit windows undefined.
+Xvfb -displayfd 8 -screen 0 1280x1024x24 -fbdir "$work" -nolisten tcp 8>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 read -r display <"$work/display" || true
 if [ -z "${display:-}" ]; then
@@ -31,6 +33,7 @@ if [ -z "${display:-}" ]; then
   exit 1
 fi
 export DISPLAY=":$display"
+export PINEWICK_X_FRAMEBUFFER="$work/Xvfb_screen0"
 unset WAYLAND_DISPLAY
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &

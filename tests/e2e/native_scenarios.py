@@ -17,8 +17,11 @@ import time
 from pathlib import Path
 
 from harness import Failure, poll, read_xwd
+from native_show import screen_bytes
 
 TIMEOUT = 20
+DESKTOP_HEX = "#e8eef4"
+DESKTOP = (0xE8, 0xEE, 0xF4)
 
 
 def run(*cmd: str, check: bool = True) -> str:
@@ -116,20 +119,24 @@ class Checks:
 
 def painted_pixels(wid: int) -> int:
     x, y, w, h = geometry(wid)
-    shot = read_xwd(run_bytes("xwd", "-root", "-silent"))
-    return sum(1 for j in range(y, y + h, 4) for i in range(x, x + w, 4) if shot.pixel(i, j) != (0, 0, 0))
+    shot = read_xwd(screen_bytes())
+    return sum(1 for j in range(y, y + h, 4) for i in range(x, x + w, 4) if shot.pixel(i, j) != DESKTOP)
 
 
-def run_bytes(*cmd: str) -> bytes:
-    return subprocess.run(cmd, check=True, stdout=subprocess.PIPE).stdout
 
 
 def scenarios(widget: Widget, checks: Checks) -> None:
-    # First start: the widget, its picture, the icon.
+    # First start: the widget, its picture, the icon; the light desktop shows around the
+    # picture (no compositor here, so the window is cut to its shape, not a black box).
+    run("xsetroot", "-solid", DESKTOP_HEX)
     widget.start()
     wid = widget.wait_for_window()
     poll(lambda: widget.icon(), TIMEOUT, "the icon docked in the tray")
     checks.expect(poll(lambda: painted_pixels(wid) > 500, TIMEOUT, "the skin on the screen"), "no skin painted")
+    x, y, w, h = geometry(wid)
+    shot = read_xwd(screen_bytes())
+    corners = [shot.pixel(i, j) for i, j in ((x + 1, y + 1), (x + w - 2, y + 1), (x + 1, y + h // 2))]
+    checks.expect(all(c == DESKTOP for c in corners), f"the widget's clear corners show {corners}, not the desktop")
     print(f"first start: widget at {geometry(wid)}")
 
     # The icon hides and shows it.

@@ -3,12 +3,22 @@ screenshot of the screen, then ends it as a log-out would (SIGTERM), which
 saves its settings. Run inside cmake/x-session-run.sh."""
 
 import argparse
+import os
 import subprocess
 import sys
 import time
 from pathlib import Path
 
 from harness import Failure, poll, read_xwd
+
+
+def screen_bytes() -> bytes:
+    """The screen as a monitor would show it: the server's frame buffer where the session
+    keeps it as a file, else what the root window reads back."""
+    framebuffer = os.environ.get("PINEWICK_X_FRAMEBUFFER")
+    if framebuffer and Path(framebuffer).exists():
+        return Path(framebuffer).read_bytes()
+    return subprocess.run(["xwd", "-root", "-silent"], check=True, stdout=subprocess.PIPE).stdout
 
 
 def widget_shown() -> bool:
@@ -29,7 +39,7 @@ def main() -> int:
         if program.poll() is not None:
             raise Failure(f"the program ended ({program.returncode}) without showing its window")
         time.sleep(args.seconds)  # let it run and animate; this is the point of the show
-        shot = read_xwd(subprocess.run(["xwd", "-root", "-silent"], check=True, stdout=subprocess.PIPE).stdout)
+        shot = read_xwd(screen_bytes())
         Path(args.screenshot).parent.mkdir(parents=True, exist_ok=True)
         shot.save_png(Path(args.screenshot))
     except Failure as error:

@@ -110,10 +110,15 @@ TEST_F(QtX11Test, WithoutACompositorTheWindowIsCutToItsShapeAndShowsNoBox) {
   DraggedWindowEvents events;
   QtLayeredWindow window;
   events.window = &window;
-  window.Create({"Pinewick shape", {150, 150, 250, 250}, 0, 0}, &events);
+  // In the program's order: made elsewhere and smaller, the picture while hidden, then shown.
+  window.Create({"Pinewick shape", {0, 0, 30, 30}, 0, 0}, &events);
+  window.SetState(platform::WindowState::kNormal);
   const Surface picture = Disc(100, 0, 160, 40);
   ASSERT_FALSE(window.Present(picture, {150, 150}));
+  window.SetTopmost(true);
+  window.SetForeground();
   window.SetVisible(true);
+  window.SetHint("Till Christmas");
   ASSERT_TRUE(PumpUntil([&] { return window.Widget()->windowHandle()->isExposed(); }, 5000));
   PumpFor(300);
   EXPECT_TRUE(window.Shaped());

@@ -314,6 +314,7 @@ platform::Outcome QtLayeredWindow::Present(const Surface& picture, platform::Poi
     ShapePicture(picture_, picture_.rect(), shapedPicture_);
     canvas_->setMask(ShapeRegion(shapedPicture_));
   }
+  if (getenv("PWDEBUG")) { long in = 0; for (auto b : shapedPicture_.inside) in += b; fprintf(stderr, "present shaped=%d inside=%ld of %dx%d\n", shaped_, in, picture.Width(), picture.Height()); }
   canvas_->update();
   return std::nullopt;
 }
