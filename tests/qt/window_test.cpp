@@ -60,7 +60,7 @@ class QtWindowTest : public ::testing::Test {
   QtLayeredWindow window_;
 };
 
-TEST(QtShapeTest, PixelsAtHalfAlphaAndAboveShowInTheirOwnColourTheRestAreCut) {
+TEST(QtShapeTest, PixelsAtAQuarterAlphaAndAboveShowInTheirOwnColourTheRestAreCut) {
   struct Case {
     QRgb premultiplied;
     bool inside;
@@ -68,8 +68,8 @@ TEST(QtShapeTest, PixelsAtHalfAlphaAndAboveShowInTheirOwnColourTheRestAreCut) {
   };
   const Case cases[] = {
       {qRgba(0, 0, 0, 0), false, 0},
-      {qRgba(50, 20, 10, 127), false, 0},
-      {qRgba(64, 32, 0, 128), true, qRgb(128, 64, 0)},
+      {qRgba(20, 10, 5, 63), false, 0},
+      {qRgba(32, 16, 0, 64), true, qRgb(128, 64, 0)},
       {qRgba(200, 100, 50, 200), true, qRgb(255, 128, 64)},
       {qRgba(12, 34, 56, 255), true, qRgb(12, 34, 56)},
   };

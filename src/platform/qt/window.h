@@ -20,14 +20,15 @@ namespace pinewick::qt {
 bool DisplayComposites();
 
 // The pixels a display without compositing shows for a premultiplied
-// picture: pixels of alpha 128 and more opaque, in their own colour; the rest
-// cut away by the window's shape. Blending over black would give every soft
-// edge a dark rim, and fully clear pixels a black box.
+// picture: pixels of at least a quarter alpha opaque, in their own colour; the
+// rest cut away by the window's shape. Blending over black would give every
+// soft edge a dark rim, and fully clear pixels a black box; a quarter keeps
+// the caption's shadow, which is what makes it read on a light desktop.
 struct ShapedPicture {
   QImage pixels;                    // opaque where `inside`
   std::vector<std::uint8_t> inside;  // one byte a pixel, row by row
 };
-inline constexpr int kShapeAlphaThreshold = 128;
+inline constexpr int kShapeAlphaThreshold = 64;
 // Fills `shaped` from `picture` inside `rect`; true when the shape changed there.
 bool ShapePicture(const QImage& picture, const QRect& rect, ShapedPicture& shaped);
 // The shape as bands of rectangles, as QWidget::setMask takes it.
