@@ -9,10 +9,14 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev                      # the tests' reference decoder, never linked by the program
   qt6-base-dev tzdata             # the Linux program's toolkit; the zone its clock is tested in
+  qt6-multimedia-dev              # the Linux program's sounds (Qt Multimedia over GStreamer)
   clang libclang-rt-14-dev        # libFuzzer
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   wine wine64
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good  # Wine plays MP3s through them
+  # Wine and the Linux program play MP3s through them: base has the decoding
+  # pipeline, good the MP3 parser and decoder (mpegaudioparse, mpg123audiodec)
+  # and the automatic output, which plays into a null sink with no sound server.
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   nsis fonts-dseg unzip xvfb      # the Windows packages: installer, caption font, their checks
   openbox x11-utils               # the window tests' window manager, and xprop to wait for it
   trayer xdotool x11-apps python3 # the widget end to end: notification area, input, xwd, the driver
