@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev                      # the tests' reference decoder, never linked by the program
   qt6-base-dev libxcb1-dev tzdata # the Linux program's toolkit and X; the zone its clock is tested in
+  qt6-multimedia-dev              # the Linux program's sounds (Qt Multimedia over GStreamer)
   clang libclang-rt-14-dev        # libFuzzer
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   wine wine64

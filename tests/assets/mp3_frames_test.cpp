@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -101,6 +102,58 @@ TEST(Mp3Frames, RejectsWhatIsNotAWholeMp3) {
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ErrorOf([&] { ScanMp3(c.file); }), c.error);
+  }
+}
+
+// An encoder's summary in place of sound: its tag where the side information
+// of an MPEG-1 stereo frame ends (4 + 32 bytes in).
+Bytes SummaryFrame(const std::string& tag) {
+  Bytes frame = kStereo;
+  std::copy(tag.begin(), tag.end(), frame.begin() + 36);
+  return frame;
+}
+
+TEST(Mp3Frames, FirstFramesLeaveTheTagsAndTheEncodersSummaryOff) {
+  Bytes marked = kStereoPadded;
+  marked[100] = 7;  // told apart from every other frame
+  const struct {
+    const char* name;
+    Bytes file;
+    long count;
+    Bytes cut;
+  } cases[] = {
+      {"plain frames", Cat({kStereo, marked, kStereo}), 2, Cat({kStereo, marked})},
+      {"every frame", Cat({kStereo, marked}), 2, Cat({kStereo, marked})},
+      {"ID3v2 tag and Info frame", Cat({kId3v2, SummaryFrame("Info"), marked, kStereo}), 1, marked},
+      {"Xing frame", Cat({SummaryFrame("Xing"), kStereo, marked}), 2, Cat({kStereo, marked})},
+      {"a summary's look-alike later on is sound", Cat({kStereo, SummaryFrame("Info")}), 2,
+       Cat({kStereo, SummaryFrame("Info")})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes cut = FirstMp3Frames(c.file, c.count);
+    EXPECT_EQ(cut, c.cut);
+    EXPECT_EQ(ScanMp3(cut).frames, c.count);
+  }
+  EXPECT_EQ(ErrorOf([&] { FirstMp3Frames(Cat({SummaryFrame("Info"), kStereo, Text("TAG"), Bytes(125, ' ')}), 2); }),
+            "the file has fewer than 2 audio frames");
+  EXPECT_EQ(ErrorOf([&] { FirstMp3Frames(Cat({kStereo, Bytes(5, 0)}), 1); }), "no valid MPEG audio frame at byte 417");
+}
+
+TEST(Mp3Frames, ASummaryFrameCountsTheFramesAfterIt) {
+  const Bytes frames = Cat({kStereoPadded, kStereo, kStereo});
+  const Bytes file = WithSummaryFrame(frames);
+  // Unpadded, of the first frame's kind; "Info" after 32 bytes of side
+  // information, flags for a frame and a byte count, 3 frames, 417 + 1252 bytes.
+  ASSERT_EQ(file.size(), 417 + frames.size());
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), (Bytes{0xff, 0xfb, 0x90, 0x64}));
+  EXPECT_EQ(Bytes(file.begin() + 36, file.begin() + 52),
+            Cat({Text("Info"), {0, 0, 0, 3}, {0, 0, 0, 3}, {0, 0, 0x06, 0x85}}));
+  EXPECT_EQ(Bytes(file.begin() + 417, file.end()), frames);
+  EXPECT_EQ(FirstMp3Frames(file, 3), frames) << "not taken for a summary";
+
+  for (const Bytes& wrong : {Cat({kId3v2, kStereo}), Cat({kStereo, Text("TAG"), Bytes(125, ' ')}), kLayer1}) {
+    EXPECT_EQ(ErrorOf([&] { WithSummaryFrame(wrong); }), "a summary frame goes before bare layer III frames");
   }
 }
 

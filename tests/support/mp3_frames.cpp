@@ -68,6 +68,24 @@ std::size_t Id3v2Length(std::span<const std::uint8_t> file) {
   return length;
 }
 
+// Where an encoder's summary sits in a layer III frame: right after its side information.
+std::size_t SummaryOffset(const std::uint8_t* frame, const Header& h) {
+  const bool mono = h.channelMode == 3;
+  const std::size_t sideInfo = h.version == 1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+  const bool crc = (frame[1] & 1) == 0;
+  return 4 + (crc ? 2 : 0) + sideInfo;
+}
+
+// Whether the frame carries an encoder's summary in place of sound: "Xing" or "Info".
+bool IsInformationFrame(std::span<const std::uint8_t> frame, const Header& h) {
+  if (h.layer != 3) return false;
+  const std::size_t at = SummaryOffset(frame.data(), h);
+  if (frame.size() < at + 4) return false;
+  const std::string tag(frame.begin() + static_cast<std::ptrdiff_t>(at),
+                        frame.begin() + static_cast<std::ptrdiff_t>(at + 4));
+  return tag == "Xing" || tag == "Info";
+}
+
 }  // namespace
 
 Mp3Stream ScanMp3(std::span<const std::uint8_t> file) {
@@ -102,6 +120,53 @@ Mp3Stream ScanMp3(std::span<const std::uint8_t> file) {
   stream.channels = first.channelMode == 3 ? 1 : 2;
   stream.samplesPerFrame = first.samplesPerFrame;
   return stream;
+}
+
+std::vector<std::uint8_t> FirstMp3Frames(std::span<const std::uint8_t> file, long count) {
+  ScanMp3(file);
+  std::size_t pos = Id3v2Length(file);
+  std::vector<std::uint8_t> cut;
+  for (long taken = 0; taken < count;) {
+    Header h{};
+    if (file.size() - pos < 4 || !ParseHeader(&file[pos], h)) {
+      throw Error("the file has fewer than " + std::to_string(count) + " audio frames");
+    }
+    const std::span<const std::uint8_t> frame = file.subspan(pos, h.length);
+    if (cut.empty() && IsInformationFrame(frame, h)) {
+      pos += h.length;
+      continue;
+    }
+    cut.insert(cut.end(), frame.begin(), frame.end());
+    pos += h.length;
+    ++taken;
+  }
+  return cut;
+}
+
+std::vector<std::uint8_t> WithSummaryFrame(std::span<const std::uint8_t> frames) {
+  const Mp3Stream stream = ScanMp3(frames);
+  Header h{};
+  const bool id3v1 = frames.size() >= 128 && frames[frames.size() - 128] == 'T' &&
+                     frames[frames.size() - 127] == 'A' && frames[frames.size() - 126] == 'G';
+  if (!ParseHeader(frames.data(), h) || Id3v2Length(frames) != 0 || id3v1 || stream.layer != 3) {
+    throw Error("a summary frame goes before bare layer III frames");
+  }
+  std::vector<std::uint8_t> summary(frames.begin(), frames.begin() + 4);
+  summary[2] &= ~0x02;  // unpadded: its length is the header's alone
+  ParseHeader(summary.data(), h);
+  summary.resize(h.length, 0);
+  const auto putBigEndian = [&](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) summary[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+  };
+  const std::size_t at = SummaryOffset(summary.data(), h);
+  const std::string tag = "Info";
+  std::copy(tag.begin(), tag.end(), summary.begin() + static_cast<std::ptrdiff_t>(at));
+  constexpr std::uint32_t kFramesAndBytes = 0x3;
+  putBigEndian(at + 4, kFramesAndBytes);
+  putBigEndian(at + 8, static_cast<std::uint32_t>(stream.frames));
+  putBigEndian(at + 12, static_cast<std::uint32_t>(h.length + frames.size()));
+  summary.insert(summary.end(), frames.begin(), frames.end());
+  return summary;
 }
 
 }  // namespace pinewick::testing

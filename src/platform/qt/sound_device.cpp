@@ -102,15 +102,36 @@ platform::Failure QtSoundFailure(std::uint32_t code, const std::string& detail) 
 }
 
 struct QtSoundDevice::Sound {
-  Sound() { player.setAudioOutput(&output); }
+  Sound() {
+    player.setAudioOutput(&output);
+    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &player, [this](QMediaPlayer::MediaStatus status) {
+      if (status == QMediaPlayer::EndOfMedia) ReplayAFalseEnd();
+    });
+  }
 
   // The decoder's length, else the frames' count of it; 0 when neither knows.
   std::uint32_t Length() const { return player.duration() > 0 ? Milliseconds(player.duration()) : countedLength; }
+
+  void Play() {
+    mayReplay = true;
+    player.play();
+  }
+
+  // GStreamer may end an MP3 without a summary frame the moment it starts,
+  // its parser cutting the stream at a length it has not yet estimated.
+  // Started again, it plays; a real end is never at the start of a sound.
+  void ReplayAFalseEnd() {
+    if (!mayReplay || player.position() > 0 || Length() == 0) return;
+    mayReplay = false;
+    player.setPosition(0);
+    player.play();
+  }
 
   // Declared first, so the player that plays into it goes before it.
   QAudioOutput output;
   QMediaPlayer player;
   std::uint32_t countedLength = 0;
+  bool mayReplay = false;
 };
 
 QtSoundDevice::QtSoundDevice(std::chrono::milliseconds loadTimeout) : loadTimeout_(loadTimeout) {
@@ -163,7 +184,7 @@ platform::Outcome QtSoundDevice::Close(platform::SoundId sound) {
 platform::Outcome QtSoundDevice::Play(platform::SoundId sound) {
   Sound* const found = Find(sound);
   if (found == nullptr) return QtSoundFailure(kSoundNoSuchId);
-  found->player.play();
+  found->Play();
   return std::nullopt;
 }
 

@@ -40,7 +40,8 @@ platform::Failure QtSoundFailure(std::uint32_t code, const std::string& detail =
 //
 // The length is the decoder's. An MP3 without an encoder's summary frame
 // (Xing or Info) may load with none, GStreamer estimating it only as it
-// plays; its length is then counted from its frames.
+// plays; its length is then counted from its frames. Such a file may also
+// end the moment it starts (GStreamer 1.22, Qt 6.4); it is started again, once.
 //
 // As MCI does, Stop pauses where the sound is, SeekToStart stops too, and a
 // sound that has played to its end stands at its length. Play at the end
