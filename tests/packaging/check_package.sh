@@ -150,9 +150,11 @@ check_exe_static() {
     [ -z "$bad" ] || fail "$exe needs MinGW DLLs: $bad"
   done
   # A console program, so that a shell or a status bar waits for it and reads what it prints.
-  "$objdump" -p "$work/pinewick-countdown.exe" | grep -q '^Subsystem.*(Windows CUI)' ||
-    fail "pinewick-countdown.exe is not a console program"
-  "$objdump" -p "$work/pinewick.exe" | grep -q '^Subsystem.*(Windows GUI)' || fail "pinewick.exe is not a GUI program"
+  local subsystem
+  for exe in "pinewick.exe|Windows GUI" "pinewick-countdown.exe|Windows CUI"; do
+    subsystem=$("$objdump" -p "$work/${exe%%|*}" | sed -n 's/^Subsystem.*(\(.*\))$/\1/p')
+    [ "$subsystem" = "${exe#*|}" ] || fail "${exe%%|*} is for the subsystem \"$subsystem\", not ${exe#*|}"
+  done
 
   # The same check on a DLL known to need the runtime must object.
   local control
