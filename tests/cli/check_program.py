@@ -181,6 +181,12 @@ def check_follow(program):
             process.wait()
 
 
+def check_linked_without_qt(program):
+    done = subprocess.run(["ldd", program.exe], capture_output=True, text=True, timeout=60)
+    check(done.returncode == 0 and "libc.so" in done.stdout, "ldd cannot read the program: %r" % done.stderr)
+    check("libQt" not in done.stdout, "the program links Qt:\n" + done.stdout)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
@@ -191,6 +197,8 @@ def main():
     check_odd_settings(program)
     check_command_line(program)
     check_follow(program)
+    if not options.wine:
+        check_linked_without_qt(program)
     print("%d check(s) failed" % len(failures) if failures else "ok")
     return 1 if failures else 0
 
