@@ -2,7 +2,8 @@
 # and the run script, and the two packages (a zip and a per-user installer).
 #
 # The program finds everything beside its executable, so the folder is flat:
-#   pinewick.exe  star*.png  DSEG14Classic-Bold.ttf  skins\*.png  sounds\*.mp3
+#   pinewick.exe  pinewick-countdown.exe (the countdown for consoles and status bars)
+#   star*.png  DSEG14Classic-Bold.ttf  skins\*.png  sounds\*.mp3
 #   LICENSES\     notices of the font and the libraries linked in
 # The font and the third-party licence texts come from this machine's Debian
 # packages at build time; none of them is committed.
@@ -50,7 +51,7 @@ if(NOT TARGET pinewick)
   message(STATUS "No pinewick target yet: no install of the program, no stage or package targets")
   return()
 endif()
-install(TARGETS pinewick RUNTIME DESTINATION .)
+install(TARGETS pinewick pinewick-countdown RUNTIME DESTINATION .)
 
 # The installed program folder for the end-to-end tests and the run script.
 # Rebuilt from scratch whenever an input changes, so it never holds a file the
@@ -63,7 +64,7 @@ add_custom_command(OUTPUT "${_stage_stamp}"
   COMMAND "${CMAKE_COMMAND}" --install "${CMAKE_BINARY_DIR}" --prefix "${PINEWICK_STAGE_DIR}"
   COMMAND "${CMAKE_COMMAND}" -E touch "${_stage_stamp}"
   # cmake_install.cmake changes with the install rules themselves.
-  DEPENDS pinewick ${_pinewick_assets} "${PINEWICK_CAPTION_FONT_FILE}" ${_pinewick_licence_sources}
+  DEPENDS pinewick pinewick-countdown ${_pinewick_assets} "${PINEWICK_CAPTION_FONT_FILE}" ${_pinewick_licence_sources}
     "${CMAKE_BINARY_DIR}/packaging/Pinewick.txt" "${CMAKE_BINARY_DIR}/cmake_install.cmake"
   COMMENT "Staging the program folder in ${PINEWICK_STAGE_DIR}"
   VERBATIM)

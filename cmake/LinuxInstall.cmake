@@ -42,7 +42,7 @@ add_custom_command(OUTPUT "${_stage_stamp}"
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${PINEWICK_STAGE_DIR}"
   COMMAND "${CMAKE_COMMAND}" --install "${CMAKE_BINARY_DIR}" --prefix "${PINEWICK_STAGE_DIR}"
   COMMAND "${CMAKE_COMMAND}" -E touch "${_stage_stamp}"
-  DEPENDS pinewick ${_pinewick_skins} ${_pinewick_sounds} ${_pinewick_stars} "${PINEWICK_CAPTION_FONT_FILE}"
+  DEPENDS pinewick pinewick-countdown ${_pinewick_skins} ${_pinewick_sounds} ${_pinewick_stars} "${PINEWICK_CAPTION_FONT_FILE}"
     "${PROJECT_SOURCE_DIR}/packaging/linux/pinewick.desktop" "${CMAKE_BINARY_DIR}/packaging/copyright"
     "${CMAKE_BINARY_DIR}/cmake_install.cmake"
   COMMENT "Staging the installed tree in ${PINEWICK_STAGE_DIR}"
@@ -66,4 +66,4 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6gui6, libqt6multimedia6, gstreamer1.0-pl
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)
 add_custom_target(deb COMMAND "${CMAKE_CPACK_COMMAND}" --config "${CMAKE_BINARY_DIR}/CPackConfig.cmake" -B "${CMAKE_BINARY_DIR}"
-  DEPENDS pinewick VERBATIM)
+  DEPENDS pinewick pinewick-countdown VERBATIM)

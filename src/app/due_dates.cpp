@@ -1,6 +1,6 @@
 #include "app/uFrmOrvelCountdownClock.h"
-#include "base/ascii_case.h"
 #include "countdown/due_date.h"
+#include "countdown/due_moment.h"
 
 namespace pinewick {
 
@@ -9,42 +9,26 @@ namespace {
 constexpr const char* kTrayHintStart = "Pinewick: ";
 constexpr const char* kMyEventCaption = "My Event...";
 
-// The values of the user's own event, beside the window's other settings.
-constexpr const char* kEventNameValue = "MyEventName";
-constexpr const char* kEventDateValue = "MyEventDate";
-constexpr const char* kEventEveryYearValue = "MyEventEveryYear";
-
-// "Mum's birthday was on March 14 2027" once a one-off event is over.
-std::string PassedText(std::string_view name, TDateTime due) {
-  std::string caption = DueDateCaption(name, due);
-  return caption.replace(name.size(), 3, " was on ");
-}
-
 }  // namespace
 
+std::optional<DueTarget> TfrmOrvelCountdownClock::DueTargetOf(const ui::MenuItem& item) {
+  if (&item != MyEvent1) return DueTarget{item.tag, std::nullopt};
+  if (!myEvent_) return std::nullopt;
+  return DueTarget{0, myEvent_};
+}
+
 std::optional<TDateTime> TfrmOrvelCountdownClock::DueDateFor(const ui::MenuItem& item, TDateTime now) {
-  const auto next = [&](TDateTime from) -> std::optional<TDateTime> {
-    if (&item == MyEvent1) return myEvent_ ? std::optional(NextOccurrence(*myEvent_, from)) : std::nullopt;
-    if (const auto day = DueDayForTag(item.tag)) return RollForward(*day, from);
-    return std::nullopt;
-  };
-  if (GreetOnTheDay1->Checked()) {
-    // No change of the clocks moves a day by as much as a day: an occurrence
-    // whose 24 hours still run began less than two local days ago.
-    const std::optional<TDateTime> recent = next(now - 2.0);
-    if (recent && (*recent > now || InDueDay(*recent))) return recent;
-  }
-  return next(now);
+  const std::optional<DueTarget> target = DueTargetOf(item);
+  if (!target) return std::nullopt;
+  return DueMomentAt(*target, now, GreetOnTheDay1->Checked(), [this](TDateTime due) { return InDueDay(due); });
 }
 
 bool TfrmOrvelCountdownClock::InDueDay(TDateTime due) {
-  const double start = Os().clock.UtcFromLocal(due);
-  const double now = Os().clock.NowUtc();
-  return now >= start && now < start + 1.0;
+  return DueDayPhaseAt(Os().clock.UtcFromLocal(due), Os().clock.NowUtc()) == DueDayPhase::kDuring;
 }
 
 bool TfrmOrvelCountdownClock::DueDayOver(TDateTime due) {
-  return Os().clock.NowUtc() >= Os().clock.UtcFromLocal(due) + 1.0;
+  return DueDayPhaseAt(Os().clock.UtcFromLocal(due), Os().clock.NowUtc()) == DueDayPhase::kOver;
 }
 
 void TfrmOrvelCountdownClock::DueDateClick(ui::MenuItem& sender) {
@@ -139,7 +123,7 @@ std::optional<std::string> TfrmOrvelCountdownClock::ShortNameOf(const ui::MenuIt
 }
 
 void TfrmOrvelCountdownClock::UpdateWidgetHint(const ui::MenuItem& item) {
-  const std::string hint = EventPassed() ? PassedText(myEvent_->name, dDueDate) : "Till " + item.caption;
+  const std::string hint = EventPassed() ? EventPassedHint(myEvent_->name, dDueDate) : "Till " + item.caption;
   if (Hint() != hint) SetHint(hint);
 }
 
@@ -150,7 +134,7 @@ void TfrmOrvelCountdownClock::UpdateTrayHint() {
   if (!name) return;
   std::string text;
   if (EventPassed()) {
-    text = PassedText(*name, dDueDate);
+    text = EventPassedHint(*name, dDueDate);
   } else if (InDueDay(dDueDate)) {
     text = *name + " today";
   } else {
@@ -164,18 +148,10 @@ void TfrmOrvelCountdownClock::UpdateTrayHint() {
 
 std::optional<OwnEvent> TfrmOrvelCountdownClock::ReadOwnEvent() {
   ui::FormStorage& storage = FormStorage1;
-  OwnEvent event;
-  event.name = storage.ReadString(kEventNameValue, "");
-  const std::optional<DateTimeParts> moment = ParseIsoMoment(storage.ReadString(kEventDateValue, ""));
+  const std::string name = storage.ReadString(kEventNameValue, "");
+  const std::string moment = storage.ReadString(kEventDateValue, "");
   const std::string everyYear = storage.ReadString(kEventEveryYearValue, "");
-  if (!IsUsableEventName(event.name) || !moment) return std::nullopt;
-  if (EqualsIgnoringCase(everyYear, "True")) {
-    event.everyYear = true;
-  } else if (!EqualsIgnoringCase(everyYear, "False")) {
-    return std::nullopt;
-  }
-  event.moment = *moment;
-  return event;
+  return OwnEventFromStored(name, moment, everyYear);
 }
 
 void TfrmOrvelCountdownClock::WriteOwnEvent() {

@@ -13,6 +13,7 @@
 #include "app/widget_composer.h"
 #include "countdown/date_time.h"
 #include "countdown/due_date.h"
+#include "countdown/due_moment.h"
 #include "countdown/own_event.h"
 #include "imaging/png/png_image.h"
 #include "imaging/surface.h"
@@ -178,6 +179,9 @@ class TfrmOrvelCountdownClock : public ui::Form {
   // greeting on the day, the one whose day is still running; nullopt for an
   // item with no date ("My Event" before an event is set).
   std::optional<TDateTime> DueDateFor(const ui::MenuItem& item, TDateTime now);
+  // The holiday of the item's tag, or for "My Event" the event; nullopt
+  // before an event is set.
+  std::optional<DueTarget> DueTargetOf(const ui::MenuItem& item);
   // The due day is the 24 hours from the due moment, however the clocks change.
   bool InDueDay(TDateTime due);
   bool DueDayOver(TDateTime due);

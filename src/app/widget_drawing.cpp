@@ -1,6 +1,7 @@
 #include "app/scaled_pictures.h"
 #include "app/uFrmOrvelCountdownClock.h"
 #include "countdown/countdown_text.h"
+#include "countdown/due_moment.h"
 #include "countdown/time_conventions.h"
 
 namespace pinewick {
@@ -12,12 +13,10 @@ void TfrmOrvelCountdownClock::OnDrawWidget() {
   const TDateTime now = os.clock.Now();
   sCountdownText = BuildCountdownText(dDueDate, now, ReadTimeConventions(&os.locale));
   if (EventPassed()) {
-    sCountdownText = "Event passed";
+    sCountdownText = kEventPassedText;
   } else if (const ui::MenuItem* item = CheckedDueDateItem(); item != nullptr && Greeting()) {
-    if (item == MyEvent1 && myEvent_) {
-      sCountdownText = myEvent_->name + "!";
-    } else if (const auto greeting = GreetingForTag(item->tag)) {
-      sCountdownText = *greeting;
+    if (const std::optional<DueTarget> target = DueTargetOf(*item)) {
+      if (const auto greeting = DueDayGreeting(*target)) sCountdownText = *greeting;
     }
   }
   WidgetScene scene;

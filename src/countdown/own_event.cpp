@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/ascii_case.h"
+
 namespace pinewick {
 
 namespace {
@@ -88,6 +90,19 @@ bool IsUsableEventName(std::string_view name) {
   const auto length = Utf8Length(name);
   if (!length || *length > kOwnEventNameMaxCharacters) return false;
   return name.find_first_not_of(" \t\r\n") != std::string_view::npos;
+}
+
+std::optional<OwnEvent> OwnEventFromStored(std::string_view name, std::string_view moment,
+                                           std::string_view everyYear) {
+  const std::optional<DateTimeParts> parts = ParseIsoMoment(moment);
+  if (!IsUsableEventName(name) || !parts) return std::nullopt;
+  OwnEvent event{std::string(name), *parts, false};
+  if (EqualsIgnoringCase(everyYear, "True")) {
+    event.everyYear = true;
+  } else if (!EqualsIgnoringCase(everyYear, "False")) {
+    return std::nullopt;
+  }
+  return event;
 }
 
 TDateTime OccurrenceIn(const OwnEvent& event, int year) {

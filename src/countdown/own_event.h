@@ -20,6 +20,11 @@ struct OwnEvent {
 
 inline constexpr std::size_t kOwnEventNameMaxCharacters = 60;
 
+// The stored values of the event, beside the widget's other settings.
+inline constexpr const char* kEventNameValue = "MyEventName";
+inline constexpr const char* kEventDateValue = "MyEventDate";
+inline constexpr const char* kEventEveryYearValue = "MyEventEveryYear";
+
 // "2027-05-03T18:30": the stored form of the moment.
 std::string FormatIsoMoment(const DateTimeParts& moment);
 
@@ -32,6 +37,12 @@ bool IsUsableEventMoment(const DateTimeParts& moment);
 
 // Valid UTF-8 holding something other than blanks, at most 60 characters.
 bool IsUsableEventName(std::string_view name);
+
+// The event from its stored values: a usable name, the moment as
+// ParseIsoMoment reads it and "True" or "False" in any case; nullopt unless
+// all three can be used.
+std::optional<OwnEvent> OwnEventFromStored(std::string_view name, std::string_view moment,
+                                           std::string_view everyYear);
 
 // The moment of the event in `year`: 29 February falls on 28 February in
 // the years that lack it. Throws Error outside the supported years.

@@ -76,6 +76,13 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
   return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
+std::optional<bool> ParseCheckMark(std::string_view text) {
+  const std::string_view word = TrimBlanks(text);
+  if (EqualsIgnoringCase(word, "True")) return true;
+  if (EqualsIgnoringCase(word, "False")) return false;
+  return std::nullopt;
+}
+
 // Makes `key` the key the value operations use for as long as the scope lives.
 // A save started from a nested message loop inside a restore gets its own key
 // and hands the restore's back when it ends.
@@ -279,12 +286,7 @@ void FormStorage::RestoreProperties() {
     MenuItem& item = *prop.item;
     try {
       const std::string text = ReadString(item.name + "_" + prop.property, MarkText(item.Checked()));
-      const std::string_view word = TrimBlanks(text);
-      if (EqualsIgnoringCase(word, "True")) {
-        item.SetChecked(true);
-      } else if (EqualsIgnoringCase(word, "False")) {
-        item.SetChecked(false);
-      }
+      if (const std::optional<bool> mark = ParseCheckMark(text)) item.SetChecked(*mark);
     } catch (const Error&) {
       // An unreadable mark keeps the one the item has.
     }

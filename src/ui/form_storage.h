@@ -108,4 +108,8 @@ class FormStorage {
 // digits and nothing else; nullopt otherwise or when out of range.
 std::optional<std::int32_t> ParseInteger(std::string_view text);
 
+// A stored check mark: "True" or "False" in any case, blanks around it
+// ignored; nullopt for anything else, which leaves the mark as it is.
+std::optional<bool> ParseCheckMark(std::string_view text);
+
 }  // namespace pinewick::ui

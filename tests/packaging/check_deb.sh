@@ -12,7 +12,7 @@ deb=$(ls "$build"/pinewick_"$version"_*.deb 2>/dev/null | head -n 1 || true)
 fail() { echo "check_deb: $*" >&2; exit 1; }
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for path in ./usr/bin/pinewick ./usr/share/pinewick/skins/snow.png ./usr/share/pinewick/sounds/JingleBells.mp3 \
+for path in ./usr/bin/pinewick ./usr/bin/pinewick-countdown ./usr/share/pinewick/skins/snow.png ./usr/share/pinewick/sounds/JingleBells.mp3 \
   ./usr/share/pinewick/star.png ./usr/share/pinewick/DSEG14Classic-Bold.ttf ./usr/share/pinewick/pinewick.ico \
   ./usr/share/applications/pinewick.desktop ./usr/share/icons/hicolor/128x128/apps/pinewick.png \
   ./usr/share/doc/pinewick/copyright ./usr/share/doc/pinewick/DSEG-font.txt; do
@@ -48,6 +48,11 @@ settings="$home/.config/Quillmark/Pinewick.conf"
 grep -q '"sSkinName" = string "snow"' "$settings" || fail "the settings lack the skin: $(cat "$settings")"
 grep -q '^Exec="/usr/bin/pinewick"$' "$home/.config/autostart/pinewick.desktop" ||
   fail "no autostart entry for /usr/bin/pinewick"
+
+# The command reads the settings the widget just saved.
+line=$(HOME=$home XDG_CONFIG_HOME=$home/.config /usr/bin/pinewick-countdown --format waybar) ||
+  fail "pinewick-countdown failed after the install"
+grep -q '"tooltip"' <<<"$line" || fail "pinewick-countdown printed no waybar line: $line"
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq pinewick >/dev/null || fail "apt-get could not remove pinewick"
 [ ! -e /usr/bin/pinewick ] || fail "/usr/bin/pinewick is still there after the removal"

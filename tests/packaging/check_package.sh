@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Checks the Windows packages as a user meets them.
 #   check_package.sh zip_layout       the zip holds exactly the program folder
-#   check_package.sh exe_static       pinewick.exe needs no MinGW runtime DLL
+#   check_package.sh exe_static       pinewick.exe and pinewick-countdown.exe need
+#                                     no MinGW runtime DLL
 #   check_package.sh setup_under_wine the installer (also over a running widget)
 #                                     and the uninstaller, run
 #                                     silently in a fresh Wine prefix
-# Options (all required): --zip --setup --exe --assets --font --version
-#   --objdump --cxx
+# Options (all required): --zip --setup --exe --countdown-exe --assets --font
+#   --version --objdump --cxx
 set -uo pipefail
 
 mode=${1:-}
@@ -16,6 +17,7 @@ while [ $# -gt 0 ]; do
     --zip) zip=$2 ;;
     --setup) setup=$2 ;;
     --exe) built_exe=$2 ;;
+    --countdown-exe) built_countdown=$2 ;;
     --assets) assets=$2 ;;
     --font) font=$2 ;;
     --version) version=$2 ;;
@@ -58,6 +60,7 @@ font_name=DSEG14Classic-Bold.ttf
 expected_layout() {
   {
     echo pinewick.exe
+    echo pinewick-countdown.exe
     for f in "$assets"/star.png "$assets"/star@*.png; do [ -e "$f" ] && echo "${f##*/}"; done
     echo "$font_name"
     for f in "${licences[@]}"; do echo "LICENSES/$f"; done
@@ -96,6 +99,8 @@ check_zip_layout() {
 
   local dir=$work/zip/Pinewick
   cmp -s "$built_exe" "$dir/pinewick.exe" || fail "pinewick.exe differs from the built program"
+  cmp -s "$built_countdown" "$dir/pinewick-countdown.exe" ||
+    fail "pinewick-countdown.exe differs from the built program"
   cmp -s "$font" "$dir/$font_name" || fail "the font differs from $font"
   local rel
   while IFS= read -r rel; do
@@ -135,14 +140,21 @@ mingw_dlls() {
 
 check_exe_static() {
   need_file "$zip"
-  unzip -p "$zip" Pinewick/pinewick.exe >"$work/pinewick.exe" || { fail "no Pinewick/pinewick.exe in the zip"; return; }
-  local dlls
-  dlls=$(imported_dlls "$work/pinewick.exe")
-  echo "pinewick.exe imports:" $dlls
-  grep -qix 'kernel32.dll' <<<"$dlls" || fail "no import table read from pinewick.exe"
-  local bad
-  bad=$(mingw_dlls <<<"$dlls")
-  [ -z "$bad" ] || fail "pinewick.exe needs MinGW DLLs: $bad"
+  local exe dlls bad
+  for exe in pinewick.exe pinewick-countdown.exe; do
+    unzip -p "$zip" "Pinewick/$exe" >"$work/$exe" || { fail "no Pinewick/$exe in the zip"; continue; }
+    dlls=$(imported_dlls "$work/$exe")
+    echo "$exe imports:" $dlls
+    grep -qix 'kernel32.dll' <<<"$dlls" || fail "no import table read from $exe"
+    bad=$(mingw_dlls <<<"$dlls")
+    [ -z "$bad" ] || fail "$exe needs MinGW DLLs: $bad"
+  done
+  # A console program, so that a shell or a status bar waits for it and reads what it prints.
+  local subsystem
+  for exe in "pinewick.exe|Windows GUI" "pinewick-countdown.exe|Windows CUI"; do
+    subsystem=$("$objdump" -p "$work/${exe%%|*}" | sed -n 's/^Subsystem.*(\(.*\))$/\1/p')
+    [ "$subsystem" = "${exe#*|}" ] || fail "${exe%%|*} is for the subsystem \"$subsystem\", not ${exe#*|}"
+  done
 
   # The same check on a DLL known to need the runtime must object.
   local control
@@ -252,6 +264,11 @@ check_setup_under_wine() {
     echo "$diffs" >&2
   fi
   cmp -s "$staged/pinewick.exe" "$dir/pinewick.exe" || fail "installed pinewick.exe differs from the zip's"
+  # The installed countdown runs, on the settings the widget just saved: Christmas.
+  local countdown
+  countdown=$(wine "$dir/pinewick-countdown.exe" 2>&1 | tr -d '\r')
+  grep -qxE '[0-9]+ days?, [0-9]{2}:[0-9]{2}:[0-9]{2}|Merry Christmas!' <<<"$countdown" ||
+    fail "the installed pinewick-countdown.exe printed: $countdown"
   if [ ! -f "$lnk" ]; then
     fail "no Start-menu shortcut at $lnk"
   elif ! iconv -f UTF-16LE -t UTF-8 "$lnk" 2>/dev/null | grep -qaF 'pinewick.exe' && ! grep -qaF 'pinewick.exe' "$lnk"; then
