@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -331,17 +333,56 @@ TEST_F(QtSoundDeviceTest, AFileNotLoadedInTimeFailsAndLeavesNothingOpen) {
   EXPECT_NE(OpenOrFail(chime), 0u) << "the file was fine";
 }
 
+// A player that hangs holds its thread; the device gives that thread up with
+// its sounds, and the next sound plays on a fresh one.
+TEST_F(QtSoundDeviceTest, AHungPlayerIsGivenUpAndTheNextSoundPlays) {
+  const std::string chime = WriteShort("Chime.mp3");
+  const struct {
+    const char* label;
+    std::function<platform::Failure(QtSoundDevice&, SoundId)> meetTheHang;
+  } cases[] = {
+      {"a call on an open sound", [](QtSoundDevice& d, SoundId s) { return d.Play(s).value_or(platform::Failure{}); }},
+      {"an open", [&](QtSoundDevice& d, SoundId) { return d.Open(chime).Error(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    QtSoundDevice sound(std::chrono::milliseconds(1000), std::chrono::milliseconds(300));
+    const platform::Result<SoundId> first = sound.Open(chime);
+    ASSERT_TRUE(first.Ok()) << first.Error().text;
+    std::promise<void> release;
+    sound.StallPlayersUntil(release.get_future().share());
+    EXPECT_EQ(c.meetTheHang(sound, *first), QtSoundFailure(kSoundPlayerHung));
+    EXPECT_EQ(sound.OpenSoundCount(), 0);
+    EXPECT_EQ(sound.Close(*first), QtSoundFailure(kSoundNoSuchId)) << "lost with its player";
+    EXPECT_EQ(QtSoundDevice::HungPlayerThreads(), 1);
+
+    const platform::Result<SoundId> next = sound.Open(chime);
+    ASSERT_TRUE(next.Ok()) << next.Error().text;
+    ASSERT_EQ(sound.Play(*next), kDone);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+          const platform::Result<std::uint32_t> position = sound.Status(*next, SoundStatusItem::kPosition);
+          return position.Ok() && *position > 50;
+        },
+        2000));
+
+    release.set_value();
+    EXPECT_TRUE(PumpUntil([] { return QtSoundDevice::HungPlayerThreads() == 0; }, 5000))
+        << "a thread given up that answers after all ends by itself";
+  }
+}
+
 TEST(QtSoundFailureTest, EachCodeHasItsTextAndOthersNone) {
   std::set<std::string> texts;
-  for (std::uint32_t code = kSoundFileNotFound; code <= kSoundDeviceUnavailable; ++code) {
+  for (std::uint32_t code = kSoundFileNotFound; code <= kSoundPlayerHung; ++code) {
     const platform::Failure failure = QtSoundFailure(code);
     EXPECT_EQ(failure.code, code);
     EXPECT_FALSE(failure.text.empty()) << code;
     texts.insert(failure.text);
     EXPECT_EQ(QtSoundFailure(code, "why").text, failure.text + " (why)");
   }
-  EXPECT_EQ(texts.size(), static_cast<std::size_t>(kSoundDeviceUnavailable)) << "two codes share a text";
-  for (const std::uint32_t code : {0u, kSoundDeviceUnavailable + 1, 275u}) {
+  EXPECT_EQ(texts.size(), static_cast<std::size_t>(kSoundPlayerHung)) << "two codes share a text";
+  for (const std::uint32_t code : {0u, kSoundPlayerHung + 1, 275u}) {
     EXPECT_EQ(QtSoundFailure(code, "why"), (platform::Failure{code, ""})) << code;
   }
 }
