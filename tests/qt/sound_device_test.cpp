@@ -19,6 +19,7 @@
 
 #include "base/error.h"
 #include "platform/qt/files.h"
+#include "platform/qt/watched_thread.h"
 #include "qt/qt_application.h"
 #include "settings_file/scratch_folder.h"
 #include "support/error_text.h"
@@ -333,43 +334,47 @@ TEST_F(QtSoundDeviceTest, AFileNotLoadedInTimeFailsAndLeavesNothingOpen) {
   EXPECT_NE(OpenOrFail(chime), 0u) << "the file was fine";
 }
 
-// A player that hangs holds its thread; the device gives that thread up with
-// its sounds, and the next sound plays on a fresh one.
-TEST_F(QtSoundDeviceTest, AHungPlayerIsGivenUpAndTheNextSoundPlays) {
+// A player that hangs holds its thread: the device gives that thread up with
+// its sound, the other sounds play on, and Open tries once more on a fresh one.
+TEST_F(QtSoundDeviceTest, AHungPlayerIsGivenUpAndTheOthersPlayOn) {
   const std::string chime = WriteShort("Chime.mp3");
-  const struct {
-    const char* label;
-    std::function<platform::Failure(QtSoundDevice&, SoundId)> meetTheHang;
-  } cases[] = {
-      {"a call on an open sound", [](QtSoundDevice& d, SoundId s) { return d.Play(s).value_or(platform::Failure{}); }},
-      {"an open", [&](QtSoundDevice& d, SoundId) { return d.Open(chime).Error(); }},
+  QtSoundDevice sound(std::chrono::milliseconds(1200), std::chrono::milliseconds(400));
+  const auto openOrFail = [&] {
+    const platform::Result<SoundId> opened = sound.Open(chime);
+    EXPECT_TRUE(opened.Ok()) << opened.Error().text;
+    return opened ? *opened : 0;
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    QtSoundDevice sound(std::chrono::milliseconds(1000), std::chrono::milliseconds(300));
-    const platform::Result<SoundId> first = sound.Open(chime);
-    ASSERT_TRUE(first.Ok()) << first.Error().text;
-    std::promise<void> release;
-    sound.StallPlayersUntil(release.get_future().share());
-    EXPECT_EQ(c.meetTheHang(sound, *first), QtSoundFailure(kSoundPlayerHung));
-    EXPECT_EQ(sound.OpenSoundCount(), 0);
-    EXPECT_EQ(sound.Close(*first), QtSoundFailure(kSoundNoSuchId)) << "lost with its player";
-    EXPECT_EQ(QtSoundDevice::HungPlayerThreads(), 1);
+  const SoundId hung = openOrFail();
+  const SoundId other = openOrFail();
+  ASSERT_NE(hung, 0u);
+  ASSERT_NE(other, 0u);
+  const int givenUpBefore = WatchedThread::GivenUpAndRunning();
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
 
-    const platform::Result<SoundId> next = sound.Open(chime);
-    ASSERT_TRUE(next.Ok()) << next.Error().text;
-    ASSERT_EQ(sound.Play(*next), kDone);
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-          const platform::Result<std::uint32_t> position = sound.Status(*next, SoundStatusItem::kPosition);
-          return position.Ok() && *position > 50;
-        },
-        2000));
+  sound.StallSoundUntil(hung, released);
+  EXPECT_EQ(sound.Play(hung), QtSoundFailure(kSoundPlayerHung));
+  EXPECT_EQ(sound.Close(hung), QtSoundFailure(kSoundNoSuchId)) << "closed with its player";
+  EXPECT_EQ(sound.OpenSoundCount(), 1);
+  ASSERT_EQ(sound.Play(other), kDone);
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        const platform::Result<std::uint32_t> position = sound.Status(other, SoundStatusItem::kPosition);
+        return position.Ok() && *position > 50;
+      },
+      2000))
+      << "the other sound plays on";
 
-    release.set_value();
-    EXPECT_TRUE(PumpUntil([] { return QtSoundDevice::HungPlayerThreads() == 0; }, 5000))
-        << "a thread given up that answers after all ends by itself";
-  }
+  sound.StallNextPlayersUntil(1, released);
+  EXPECT_NE(openOrFail(), 0u) << "the second try";
+  sound.StallNextPlayersUntil(2, released);
+  EXPECT_EQ(sound.Open(chime).Error(), QtSoundFailure(kSoundPlayerHung)) << "both tries hung";
+  EXPECT_EQ(sound.OpenSoundCount(), 2);
+  EXPECT_EQ(WatchedThread::GivenUpAndRunning(), givenUpBefore + 4);
+
+  release.set_value();
+  EXPECT_TRUE(PumpUntil([&] { return WatchedThread::GivenUpAndRunning() == givenUpBefore; }, 5000))
+      << "a thread given up that answers after all ends by itself";
 }
 
 TEST(QtSoundFailureTest, EachCodeHasItsTextAndOthersNone) {

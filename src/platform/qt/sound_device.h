@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <future>
 #include <memory>
-#include <set>
+#include <map>
 #include <string>
-#include <vector>
 
 #include "platform/sound_device.h"
 
 namespace pinewick::qt {
+
+class SoundPlayer;
+class WatchedThread;
 
 // Qt has no numbered errors of its own for sounds; these are the backend's.
 enum QtSoundError : std::uint32_t {
@@ -31,17 +33,17 @@ platform::Failure QtSoundFailure(std::uint32_t code, const std::string& detail =
 // Sounds played by Qt Multimedia (QMediaPlayer over GStreamer on Debian),
 // one player per id. "\\" in a path is read as "/". No call throws.
 //
-// The players live on a thread of their own, and every call waits for its
-// answer there, as MCI's calls wait: nothing of the program runs meanwhile.
-// Qt 6.4's GStreamer player can deadlock while it loads a file (its seek and
-// the decoder's new-stream callback take the same locks in opposite order);
-// a call that has no answer within its time gives that thread up, with every
-// sound on it, and the next call starts a fresh one.
+// Each sound's player lives on a thread of its own, and every call waits for
+// its answer there, as MCI's calls wait: nothing of the program runs
+// meanwhile. Qt 6.4's GStreamer player now and then deadlocks while it loads
+// a file (its seek and the decoder's new-stream callback take the same locks
+// in opposite order); a call with no answer in time gives that thread up with
+// its sound, and Open tries once more on a fresh one.
 //
 // Open returns when the file has loaded, so its length is known. Failures are
 // found in this order: the file itself (kSoundFileNotFound,
 // kSoundFileUnreadable), then the player (kSoundCannotDecode,
-// kSoundDeviceUnavailable), then the wait (kSoundLoadTimedOut).
+// kSoundDeviceUnavailable), then the wait (kSoundLoadTimedOut, kSoundPlayerHung).
 //
 // The length is the decoder's. An MP3 without an encoder's summary frame
 // (Xing or Info) may load with none, GStreamer estimating it only as it
@@ -80,34 +82,32 @@ class QtSoundDevice final : public platform::SoundDevice {
   platform::Outcome QueryCapabilities(platform::SoundId sound) override;
   platform::Failure FileNotFound() override;
 
-  int OpenSoundCount() const { return static_cast<int>(open_.size()); }
+  int OpenSoundCount() const { return static_cast<int>(sounds_.size()); }
 
-  // For tests: the players' thread waits for `release` before it does
-  // anything more, as it would inside a hung player.
-  void StallPlayersUntil(std::shared_future<void> release);
-  // Players' threads given up that still run, of every device; one that
-  // answers after all ends by itself.
-  static int HungPlayerThreads();
+  // For tests, as a player that hangs: the sound's thread, or the next
+  // `players` threads Open makes, wait for `release` before anything more.
+  void StallSoundUntil(platform::SoundId sound, std::shared_future<void> release);
+  void StallNextPlayersUntil(int players, std::shared_future<void> release);
 
  private:
-  class PlayerThread;
-  struct Sound;
+  struct OpenSound {
+    std::unique_ptr<WatchedThread> thread;
+    // Made, used and destroyed on that thread only.
+    SoundPlayer* player = nullptr;
+  };
 
-  // Never destroyed while they run, and never at exit: a hung player holds them.
-  static std::vector<PlayerThread*>& Abandoned();
-
-  PlayerThread& Players();
-  // Gives up the players' thread and every sound on it.
-  void AbandonPlayers();
-  // Runs `command` on the open sound's player; its failure, or kSoundPlayerHung.
-  template <class Command>
-  auto OnSound(platform::SoundId sound, Command command);
+  // Ends the sound's thread with its player, or gives it up when it does not answer.
+  void Dismiss(OpenSound sound);
+  // Runs `command` on the open sound's player; its answer, kSoundNoSuchId or kSoundPlayerHung.
+  template <class Reply, class Command>
+  Reply Ask(platform::SoundId sound, Command command);
 
   std::chrono::milliseconds loadTimeout_;
   std::chrono::milliseconds answerTimeout_;
-  std::unique_ptr<PlayerThread> players_;
-  std::set<platform::SoundId> open_;
+  std::map<platform::SoundId, OpenSound> sounds_;
   platform::SoundId nextId_ = 1;
+  int stallsLeft_ = 0;
+  std::shared_future<void> stallRelease_;
 };
 
 }  // namespace pinewick::qt
