@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/sound_device.h"
@@ -23,7 +23,7 @@ enum QtSoundError : std::uint32_t {
   kSoundNoSuchId = 5,           // not the id of an open sound: never given, closed, or lost with a hung player
   kSoundVolumeOutOfRange = 6,   // a volume above 1000
   kSoundDeviceUnavailable = 7,  // Qt has no working media backend, or it failed for another reason
-  kSoundPlayerHung = 8,         // the media player stopped answering; every open sound is lost with it
+  kSoundPlayerHung = 8,         // the sound's media player stopped answering; the sound is closed with it
 };
 
 // The code with its text, and `detail` (the system's own words) after it in
