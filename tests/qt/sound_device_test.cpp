@@ -11,12 +11,15 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/error.h"
 #include "platform/qt/files.h"
+#include "platform/qt/watched_thread.h"
 #include "qt/qt_application.h"
 #include "settings_file/scratch_folder.h"
 #include "support/error_text.h"
@@ -331,17 +334,60 @@ TEST_F(QtSoundDeviceTest, AFileNotLoadedInTimeFailsAndLeavesNothingOpen) {
   EXPECT_NE(OpenOrFail(chime), 0u) << "the file was fine";
 }
 
+// A player that hangs holds its thread: the device gives that thread up with
+// its sound, the other sounds play on, and Open tries once more on a fresh one.
+TEST_F(QtSoundDeviceTest, AHungPlayerIsGivenUpAndTheOthersPlayOn) {
+  const std::string chime = WriteShort("Chime.mp3");
+  QtSoundDevice sound(std::chrono::milliseconds(1200), std::chrono::milliseconds(400));
+  const auto openOrFail = [&] {
+    const platform::Result<SoundId> opened = sound.Open(chime);
+    EXPECT_TRUE(opened.Ok()) << opened.Error().text;
+    return opened ? *opened : 0;
+  };
+  const SoundId hung = openOrFail();
+  const SoundId other = openOrFail();
+  ASSERT_NE(hung, 0u);
+  ASSERT_NE(other, 0u);
+  const int givenUpBefore = WatchedThread::GivenUpAndRunning();
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+
+  sound.StallSoundUntil(hung, released);
+  EXPECT_EQ(sound.Play(hung), QtSoundFailure(kSoundPlayerHung));
+  EXPECT_EQ(sound.Close(hung), QtSoundFailure(kSoundNoSuchId)) << "closed with its player";
+  EXPECT_EQ(sound.OpenSoundCount(), 1);
+  ASSERT_EQ(sound.Play(other), kDone);
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        const platform::Result<std::uint32_t> position = sound.Status(other, SoundStatusItem::kPosition);
+        return position.Ok() && *position > 50;
+      },
+      2000))
+      << "the other sound plays on";
+
+  sound.StallNextPlayersUntil(1, released);
+  EXPECT_NE(openOrFail(), 0u) << "the second try";
+  sound.StallNextPlayersUntil(2, released);
+  EXPECT_EQ(sound.Open(chime).Error(), QtSoundFailure(kSoundPlayerHung)) << "both tries hung";
+  EXPECT_EQ(sound.OpenSoundCount(), 2);
+  EXPECT_EQ(WatchedThread::GivenUpAndRunning(), givenUpBefore + 4);
+
+  release.set_value();
+  EXPECT_TRUE(PumpUntil([&] { return WatchedThread::GivenUpAndRunning() == givenUpBefore; }, 5000))
+      << "a thread given up that answers after all ends by itself";
+}
+
 TEST(QtSoundFailureTest, EachCodeHasItsTextAndOthersNone) {
   std::set<std::string> texts;
-  for (std::uint32_t code = kSoundFileNotFound; code <= kSoundDeviceUnavailable; ++code) {
+  for (std::uint32_t code = kSoundFileNotFound; code <= kSoundPlayerHung; ++code) {
     const platform::Failure failure = QtSoundFailure(code);
     EXPECT_EQ(failure.code, code);
     EXPECT_FALSE(failure.text.empty()) << code;
     texts.insert(failure.text);
     EXPECT_EQ(QtSoundFailure(code, "why").text, failure.text + " (why)");
   }
-  EXPECT_EQ(texts.size(), static_cast<std::size_t>(kSoundDeviceUnavailable)) << "two codes share a text";
-  for (const std::uint32_t code : {0u, kSoundDeviceUnavailable + 1, 275u}) {
+  EXPECT_EQ(texts.size(), static_cast<std::size_t>(kSoundPlayerHung)) << "two codes share a text";
+  for (const std::uint32_t code : {0u, kSoundPlayerHung + 1, 275u}) {
     EXPECT_EQ(QtSoundFailure(code, "why"), (platform::Failure{code, ""})) << code;
   }
 }
