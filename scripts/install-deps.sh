@@ -18,6 +18,7 @@ packages=(
   openbox x11-utils               # the window tests' window manager, and xprop to wait for it
   trayer xdotool x11-apps python3 # the widget end to end: notification area, input, xwd, the driver
   dbus python3-dbus python3-gi   # the D-Bus tray test: a private session bus and its stand-in watcher
+  dpkg-dev x11-xserver-utils     # the .deb's library dependencies; the native end to end's desktop colour
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(valgrind)
