@@ -1,6 +1,7 @@
 #include "support/mp3_frames.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -151,10 +152,12 @@ std::vector<std::uint8_t> WithSummaryFrame(std::span<const std::uint8_t> frames)
   if (!ParseHeader(frames.data(), h) || Id3v2Length(frames) != 0 || id3v1 || stream.layer != 3) {
     throw Error("a summary frame goes before bare layer III frames");
   }
-  std::vector<std::uint8_t> summary(frames.begin(), frames.begin() + 4);
-  summary[2] &= ~0x02;  // unpadded: its length is the header's alone
-  ParseHeader(summary.data(), h);
-  summary.resize(h.length, 0);
+  std::array<std::uint8_t, 4> head{frames[0], frames[1], frames[2], frames[3]};
+  head[2] &= ~0x02;  // unpadded: its length is the header's alone
+  ParseHeader(head.data(), h);
+  // Made whole at once: growing it from the header alone trips gcc 12's bounds warning at -O3.
+  std::vector<std::uint8_t> summary(h.length, 0);
+  std::copy(head.begin(), head.end(), summary.begin());
   const auto putBigEndian = [&](std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) summary[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
   };
